@@ -1,0 +1,8 @@
+#!/bin/sh
+# Installs what is needed, builds, and starts the main program on the
+# default database of the program folder.
+set -e
+cd "$(dirname "$0")/.."
+sh scripts/install-packages.sh
+sh scripts/build.sh
+exec build/bin/Tolvanera

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+struct sqlite3;
+
+namespace db {
+
+class Dataset;
+
+// The parts of a Jet-style connection string that this edition uses.
+struct ConnectionProperties {
+    QString dataSource;     // "Data Source": the database file
+    QString userId;         // "User ID": the workgroup account
+    QString password;       // "Password"
+    QString systemDatabase; // "Jet OLEDB:System database": the workgroup file
+};
+
+// Reads "name=value;" pairs without regard to the case of the names; a
+// value may be quoted with apostrophes. Unknown properties are ignored.
+ConnectionProperties parseConnectionString(const QString &connectionString);
+
+// The one connection to a database file (TADOConnection). The account of
+// the connection string is checked against the workgroup file beside the
+// database before the data is opened. Several workstations may share one
+// file: the rollback journal and a busy timeout make a writer wait for
+// another instead of failing.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    void setConnectionString(const QString &connectionString);
+    QString connectionString() const { return m_connectionString; }
+
+    void Open();  // throws db::Error
+    void Close(); // closes every dataset of the connection too
+    bool Connected() const { return m_handle != nullptr; }
+
+    QString databasePath() const { return m_databasePath; }
+
+    // Runs one Jet statement (translated), returns the rows it changed.
+    int Execute(const QString &jetSql);
+
+    // Transactions span every dataset and command of the connection.
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool inTransaction() const;
+
+    qint64 lastInsertId() const;
+
+    // How long a statement waits for another workstation's lock.
+    static constexpr int BusyTimeoutMs = 15000;
+
+    sqlite3 *handle() const { return m_handle; }
+
+    // Datasets register themselves so that Close closes them.
+    void attach(Dataset *dataset);
+    void detach(Dataset *dataset);
+
+private:
+    QString m_connectionString;
+    QString m_databasePath;
+    sqlite3 *m_handle = nullptr;
+    QList<Dataset *> m_datasets;
+};
+
+} // namespace db

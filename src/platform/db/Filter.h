@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/db/FieldKind.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+
+namespace db {
+
+struct FilterColumn {
+    QString name;
+    FieldKind kind;
+};
+
+class FilterNode;
+
+// A client-side dataset filter in ADO's syntax, compiled once against the
+// dataset's columns and then tested against each row:
+//   Cognome like 'ro*'     ("*" anywhere, no regard to letter case)
+//   Id = 5, Nome <> 'x', Data >= #31/12/2024#, Data <= #31/12/2024 23.59.59#
+//   Annullato = False, (a or b) and c
+// Date literals are day/month/year, as typed in the forms. Field names are
+// matched without regard to case. A malformed text throws db::Error.
+class CompiledFilter {
+public:
+    static std::shared_ptr<const CompiledFilter> compile(const QString &text,
+                                                         const QVector<FilterColumn> &columns);
+    ~CompiledFilter();
+
+    // row: the row's values in column order. Values are typed by kind:
+    // QString for text, qint64 for integers, double, bool for yes/no,
+    // QDateTime for dates, QByteArray for binary; an invalid QVariant is Null.
+    bool matches(const QVariant *row) const;
+
+private:
+    CompiledFilter() = default;
+    std::unique_ptr<FilterNode> m_root;
+};
+
+} // namespace db

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+namespace db {
+
+// Turns a Jet SQL text (as the forms build it) into SQLite SQL. Works on
+// tokens: string literals and [bracketed names] are never rewritten.
+//   #m/d/yyyy#, #m/d/yyyy h.m.s#  -> 'yyyy-mm-dd hh:mm:ss'
+//   a & b                          -> Null operands count as ""
+//   "text"                         -> 'text'
+//   TOP n (also in sub-selects)    -> LIMIT n
+//   delete * from                  -> delete from
+//   True / False                   -> 1 / 0
+//   @@IDENTITY                     -> last_insert_rowid()
+//   UPDATE A INNER JOIN B ON c SET A.x = .. WHERE ..  -> UPDATE .. FROM
+// Anything it cannot translate throws db::Error naming the problem.
+QString translateJetSql(const QString &jetSql);
+
+// The same text without the LIMIT of a top-level TOP, so that a dataset
+// opened with TOP can re-read any row it wrote.
+QString translateJetSqlWithoutTopLevelLimit(const QString &jetSql);
+
+// Registers the Jet functions the texts use (IIf, Nz, Format, Year, ...),
+// and a LIKE that ignores letter case over every letter, accented ones too.
+// Nothing of this is stored in the database file.
+void registerJetFunctions(sqlite3 *handle);
+
+} // namespace db
