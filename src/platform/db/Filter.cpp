@@ -372,19 +372,50 @@ private:
     QString m_literal;
 };
 
+// "*" splits the pattern into pieces found in order with Qt's
+// case-insensitive search, which folds character by character and so needs
+// no folded copy of the row's text: this runs for every row on every
+// keystroke. Patterns with "?" go through likeMatch.
 class TextLike final : public ColumnCondition {
 public:
-    TextLike(int column, const QString &pattern) : ColumnCondition(column), m_pattern(foldCase(pattern)) {}
+    TextLike(int column, const QString &pattern)
+        : ColumnCondition(column), m_pattern(foldCase(pattern)),
+          m_pieces(m_pattern.contains(QLatin1Char('?')) ? QStringList() : m_pattern.split(QLatin1Char('*')))
+    {
+    }
 
 protected:
     bool test(const QVariant &value) const override
     {
         QString scratch;
-        return likeMatch(textOf(value, scratch), m_pattern, Wildcards::Filter);
+        const QString &text = textOf(value, scratch);
+        if (m_pieces.isEmpty())
+            return likeMatch(text, m_pattern, Wildcards::Filter);
+        return matchesPieces(text);
     }
 
 private:
-    QString m_pattern; // folded once, so matching folds only the row's text
+    bool matchesPieces(QStringView text) const
+    {
+        const QString &first = m_pieces.first();
+        if (m_pieces.size() == 1)
+            return text.compare(first, Qt::CaseInsensitive) == 0;
+        if (!text.startsWith(first, Qt::CaseInsensitive))
+            return false;
+        qsizetype pos = first.size();
+        for (qsizetype i = 1; i + 1 < m_pieces.size(); ++i) {
+            const qsizetype found = text.indexOf(m_pieces[i], pos, Qt::CaseInsensitive);
+            if (found < 0)
+                return false;
+            pos = found + m_pieces[i].size();
+        }
+        // The last piece ends the text and must not reuse what the others took.
+        const QString &last = m_pieces.last();
+        return text.size() - pos >= last.size() && text.endsWith(last, Qt::CaseInsensitive);
+    }
+
+    QString m_pattern;     // folded once
+    QStringList m_pieces;  // the pattern split at "*"; empty when it holds "?"
 };
 
 class NumberComparison final : public ColumnCondition {

@@ -81,6 +81,11 @@ void TestFilter::matchesRows_data()
     QTest::newRow("apostrophe, other case") << "Cognome like 'd''a*'" << Ids{2};
     QTest::newRow("wildcard both ends") << "Cognome like '*mic*'" << Ids{2};
     QTest::newRow("wildcard inside") << "Cognome like 'R*i'" << Ids{1};
+    QTest::newRow("wildcards in order") << "Cognome like 'r*m*o'" << Ids{3};
+    QTest::newRow("pieces may not overlap") << "Nome like 'mar*rta'" << Ids{};
+    QTest::newRow("pieces end to end") << "Nome like 'mar*ta'" << Ids{2};
+    QTest::newRow("one-character wildcard") << "Cognome like 'r?ss*'" << Ids{1};
+    QTest::newRow("no wildcard") << "Nome like 'LUCA'" << Ids{3};
     QTest::newRow("accented capital folded") << "Cognome like 'èrr*'" << Ids{4};
     QTest::newRow("accent still counts") << "Cognome like 'err*'" << Ids{};
     QTest::newRow("only wildcard skips Null") << "Cognome like '*'" << Ids{1, 2, 3, 4};
@@ -110,6 +115,7 @@ void TestFilter::matchesRows_data()
     QTest::newRow("lookup key") << "Categoria_ID = 2" << Ids{1, 4};
     QTest::newRow("number not equal skips Null") << "Categoria_ID <> 2" << Ids{2};
     QTest::newRow("number from text") << "Categoria_ID='2'" << Ids{1, 4};
+    QTest::newRow("export definition row") << "Categoria_ID=3 and Nome='Marta'" << Ids{2};
     QTest::newRow("decimal") << "Saldo = 10.5" << Ids{1};
     QTest::newRow("decimal comma in text") << "Saldo = '10,5'" << Ids{1};
     QTest::newRow("negative") << "Saldo < -3" << Ids{3};
