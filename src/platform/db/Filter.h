@@ -23,6 +23,8 @@ class FilterNode;
 //   Annullato = False, (a or b) and c
 // Date literals are day/month/year, as typed in the forms. Field names are
 // matched without regard to case. A malformed text throws db::Error.
+// An empty (or blank) text gives a filter that matches every row, never
+// nullptr.
 class CompiledFilter {
 public:
     static std::shared_ptr<const CompiledFilter> compile(const QString &text,
