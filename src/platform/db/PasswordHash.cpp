@@ -18,7 +18,7 @@ constexpr int SaltBytes = 16;
 constexpr int HashBytes = 32; // one SHA-256 block of output
 // A stored count beyond this is refused rather than computed, so a damaged
 // or hostile value cannot make a check run for minutes.
-constexpr int MaxIterations = 10000000;
+constexpr int MaxIterations = 1000000;
 
 struct StoredHash {
     int iterations = 0;
