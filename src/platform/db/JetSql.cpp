@@ -77,21 +77,17 @@ bool parseNumbers(const QString &text, const QList<QChar> &separators, QList<int
     return flush();
 }
 
-bool parseJetDate(const QString &text, QDate &date, int &yearDigits)
+// m/d/y (month first, as Jet reads it) or yyyy-mm-dd.
+bool parseJetDate(const QString &text, QDate &date)
 {
     QList<int> parts;
     if (!parseNumbers(text, {QChar('/'), QChar('-')}, parts) || parts.size() != 3)
         return false;
-    const int firstLength = text.indexOf(QChar('/')) >= 0 ? text.indexOf(QChar('/'))
-                                                          : text.indexOf(QChar('-'));
-    if (firstLength == 4) { // yyyy-mm-dd
-        yearDigits = 4;
+    const QStringList fields = QString(text).replace(QChar('-'), QChar('/')).split(QChar('/'));
+    if (fields[0].size() == 4)
         date = QDate(parts[0], parts[1], parts[2]);
-    } else {                // month first, as Jet reads it
-        const int lastSeparator = std::max(text.lastIndexOf(QChar('/')), text.lastIndexOf(QChar('-')));
-        yearDigits = int(text.size() - lastSeparator - 1);
-        date = QDate(jetYear(parts[2], yearDigits), parts[0], parts[1]);
-    }
+    else
+        date = QDate(jetYear(parts[2], int(fields[2].size())), parts[0], parts[1]);
     return date.isValid();
 }
 
@@ -128,10 +124,9 @@ QString isoFromJetDateLiteral(const QString &literal, const QString &sql)
     const QString rest = blank < 0 ? QString() : body.mid(blank + 1).trimmed();
     QDate date(1899, 12, 30);
     QTime time(0, 0, 0);
-    int yearDigits = 4;
     bool ok;
     if (first.contains(QChar('/')) || first.contains(QChar('-')))
-        ok = parseJetDate(first, date, yearDigits) && (rest.isEmpty() || parseJetTime(rest, time));
+        ok = parseJetDate(first, date) && (rest.isEmpty() || parseJetTime(rest, time));
     else
         ok = !body.isEmpty() && parseJetTime(body, time);
     if (!ok)
@@ -241,6 +236,8 @@ Nodes tokenize(const QString &sql)
                                    && (tokens.empty() || !space.isEmpty()
                                        || tokens.back().kind == Kind::Symbol))) {
             const qsizetype end = numberEnd(sql, i);
+            if (end < sql.size() && isWordChar(sql[end]))
+                fail(QStringLiteral("numero non valido alla posizione %1").arg(i + 1), sql);
             push(Kind::Number, sql.mid(i, end - i));
             i = end;
         } else if (isWordStart(c)) {

@@ -339,6 +339,7 @@ private Q_SLOTS:
         QTest::newRow("top in union") << "select top 1 Id from Pazienti union select Id from Calendario" << "UNION";
         QTest::newRow("left join update") << "UPDATE Calendario LEFT JOIN Pazienti ON Calendario.Paziente_ID = Pazienti.Id SET Calendario.Paziente = Pazienti.Cognome" << "solo INNER JOIN";
         QTest::newRow("update two tables") << "UPDATE Calendario INNER JOIN Pazienti ON Calendario.Paziente_ID = Pazienti.Id SET Calendario.Paziente = 'x', Pazienti.Note = 'y'" << "una sola tabella";
+        QTest::newRow("letters after a number") << "select 12abc" << "numero non valido";
         QTest::newRow("unknown character") << "select 2 ^ 3" << "carattere non ammesso '^'";
         QTest::newRow("unknown variable") << "select @@ROWCOUNT" << "variabile sconosciuta";
     }
