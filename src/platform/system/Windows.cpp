@@ -131,7 +131,7 @@ struct X11
 bool CloseWindowTitled(const QString &title)
 {
     const auto *native = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!native || !native->connection())
+    if (title.isEmpty() || !native || !native->connection())
         return false;
     const X11 x11(native->connection());
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(x11.connection)).data;
@@ -151,7 +151,7 @@ void SendF1Key()
         return;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
     QApplication::sendEvent(target, &press);
-    // The help the press opened may have taken the focus or closed the form.
+    // Answering the press (a help window, a form closing) may have deleted it.
     if (!target)
         return;
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
