@@ -98,9 +98,11 @@ void Connection::Open()
         : p.systemDatabase;
     checkWorkgroupAccount(workgroup, p.userId, p.password);
 
+    // A connection belongs to the one thread that runs the forms, so the
+    // engine need not lock around every call.
     sqlite3 *handle = nullptr;
     const int rc = sqlite3_open_v2(p.dataSource.toUtf8().constData(), &handle,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = handle ? engineMessage(handle) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(handle);

@@ -94,13 +94,37 @@ QString columnText(sqlite3_stmt *statement, int column)
     return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
 }
 
+// The stored form "YYYY-MM-DD HH:MM:SS" (or its date alone), read by hand:
+// this runs once per date cell of every row opened.
 QDateTime parseStoredDate(const QString &text)
 {
-    if (text.size() == 19)
-        return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (text.size() == 10)
-        return QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).startOfDay();
-    return QDateTime::fromString(text, Qt::ISODate);
+    auto number = [&](int from, int length, bool *ok) {
+        int value = 0;
+        for (int i = from; i < from + length; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9') {
+                *ok = false;
+                return 0;
+            }
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    bool ok = true;
+    if (text.size() != 19 && text.size() != 10)
+        return {};
+    if (text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        return {};
+    const QDate date(number(0, 4, &ok), number(5, 2, &ok), number(8, 2, &ok));
+    QTime time(0, 0);
+    if (text.size() == 19) {
+        if (text.at(10) != QLatin1Char(' ') || text.at(13) != QLatin1Char(':') || text.at(16) != QLatin1Char(':'))
+            return {};
+        time = QTime(number(11, 2, &ok), number(14, 2, &ok), number(17, 2, &ok));
+    }
+    if (!ok || !date.isValid() || !time.isValid())
+        return {};
+    return naiveDateTime(date, time);
 }
 
 // One stored cell as the value type of its column's kind. A cell the kind
@@ -165,7 +189,9 @@ int compareValues(const QVariant &a, const QVariant &b, FieldKind kind)
         return compareFolded(a.toString(), b.toString());
     if (kind == FieldKind::DateTime) {
         const QDateTime x = a.toDateTime(), y = b.toDateTime();
-        return x < y ? -1 : (y < x ? 1 : 0);
+        if (x.date() != y.date())
+            return x.date() < y.date() ? -1 : 1;
+        return x.time() < y.time() ? -1 : (y.time() < x.time() ? 1 : 0);
     }
     if (kind == FieldKind::Binary)
         return a.toByteArray().compare(b.toByteArray());
@@ -515,13 +541,32 @@ void Dataset::applySort()
 {
     if (m_sortKeys.empty())
         return;
+    // Text keys are folded once per row, not once per comparison.
+    std::vector<std::vector<QString>> textKeys(m_sortKeys.size());
     std::vector<FieldKind> kinds;
-    for (const auto &key : m_sortKeys)
-        kinds.push_back(m_fields[key.first]->m_kind);
+    for (size_t k = 0; k < m_sortKeys.size(); ++k) {
+        const int column = m_sortKeys[k].first;
+        kinds.push_back(m_fields[column]->m_kind);
+        if (!isTextKind(kinds.back()))
+            continue;
+        textKeys[k].resize(m_rows.size());
+        for (int row : m_view) {
+            const QVariant &v = m_rows[row][column];
+            if (v.isValid())
+                textKeys[k][row] = sortKey(v.toString());
+        }
+    }
     std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
         for (size_t k = 0; k < m_sortKeys.size(); ++k) {
             const int column = m_sortKeys[k].first;
-            int c = compareValues(m_rows[a][column], m_rows[b][column], kinds[k]);
+            int c;
+            if (!textKeys[k].empty()) {
+                const bool aNull = !m_rows[a][column].isValid(), bNull = !m_rows[b][column].isValid();
+                c = aNull || bNull ? (aNull == bNull ? 0 : (aNull ? -1 : 1))
+                                   : textKeys[k][a].compare(textKeys[k][b]);
+            } else {
+                c = compareValues(m_rows[a][column], m_rows[b][column], kinds[k]);
+            }
             if (m_sortKeys[k].second)
                 c = -c;
             if (c != 0)

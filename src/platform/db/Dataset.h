@@ -72,6 +72,11 @@ private:
     bool m_isKey = false;
 };
 
+// Dates carry no time zone: the layer keeps them as UTC-spec values built
+// from their date and time parts, which also spares a zone lookup per row.
+QDateTime naiveDateTime(const QDate &date, const QTime &time = QTime(0, 0));
+QDateTime naiveDateTime(const QDateTime &dateTime);
+
 // Turns a value of any type into the stored type of a kind; throws db::Error
 // with a clear message when it cannot ("abc" into a number, "31/02/2024").
 QVariant convertToKind(const QVariant &value, FieldKind kind);

@@ -57,7 +57,7 @@ QDateTime parseDateText(const QString &raw, bool *ok)
         *ok = false;
         return {};
     }
-    return QDateTime(date, time);
+    return naiveDateTime(date, time);
 }
 
 // A mask edit with nothing typed holds only its literals and blanks.
@@ -96,12 +96,18 @@ bool parseBoolean(const QString &raw, bool *ok)
     return false;
 }
 
-bool isIntegerKind(FieldKind kind)
-{
-    return kind == FieldKind::SmallInt || kind == FieldKind::Integer || kind == FieldKind::Counter;
-}
 
 } // namespace
+
+QDateTime naiveDateTime(const QDate &date, const QTime &time)
+{
+    return QDateTime(date, time, Qt::UTC);
+}
+
+QDateTime naiveDateTime(const QDateTime &dateTime)
+{
+    return dateTime.timeSpec() == Qt::UTC ? dateTime : naiveDateTime(dateTime.date(), dateTime.time());
+}
 
 QVariant convertToKind(const QVariant &value, FieldKind kind)
 {
@@ -114,7 +120,7 @@ QVariant convertToKind(const QVariant &value, FieldKind kind)
     case FieldKind::Memo:
         if (type == QMetaType::QDateTime || type == QMetaType::QDate || type == QMetaType::Bool
             || type == QMetaType::Double)
-            return valueToText(type == QMetaType::QDate ? QVariant(value.toDate().startOfDay()) : value,
+            return valueToText(type == QMetaType::QDate ? QVariant(naiveDateTime(value.toDate())) : value,
                                type == QMetaType::Bool ? FieldKind::YesNo
                                : type == QMetaType::Double ? FieldKind::Double
                                                            : FieldKind::DateTime);
@@ -176,9 +182,9 @@ QVariant convertToKind(const QVariant &value, FieldKind kind)
     }
     case FieldKind::DateTime: {
         if (type == QMetaType::QDateTime)
-            return value.toDateTime().isValid() ? value : QVariant();
+            return value.toDateTime().isValid() ? QVariant(naiveDateTime(value.toDateTime())) : QVariant();
         if (type == QMetaType::QDate)
-            return value.toDate().isValid() ? QVariant(value.toDate().startOfDay()) : QVariant();
+            return value.toDate().isValid() ? QVariant(naiveDateTime(value.toDate())) : QVariant();
         const QString text = value.toString();
         if (isBlankDateText(text))
             return QVariant();

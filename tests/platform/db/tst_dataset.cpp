@@ -150,7 +150,7 @@ private Q_SLOTS:
         annullato->SetValue("False");
         QCOMPARE(annullato->AsBoolean(), false);
         ds->FieldByName("DataNascita")->SetValue("15/03/2024");
-        QCOMPARE(ds->FieldByName("DataNascita")->AsDateTime(), QDateTime(QDate(2024, 3, 15), QTime(0, 0)));
+        QCOMPARE(ds->FieldByName("DataNascita")->AsDateTime(), db::naiveDateTime(QDate(2024, 3, 15)));
         QCOMPARE(ds->FieldByName("DataNascita")->AsString(), QStringLiteral("15/03/2024"));
         ds->FieldByName("DataNascita")->SetValue("  /  /    ");
         QVERIFY(ds->FieldByName("DataNascita")->IsNull());
