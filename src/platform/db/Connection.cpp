@@ -2,6 +2,7 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
+#include "platform/db/EngineError.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/Workgroup.h"
 
@@ -165,7 +166,7 @@ int Connection::executeNative(const QString &sqliteSql)
     while (tail < end) {
         sqlite3_stmt *statement = nullptr;
         if (sqlite3_prepare_v2(m_handle, tail, int(end - tail), &statement, &tail) != SQLITE_OK)
-            throw Error(engineMessage(m_handle));
+            throw engineError(m_handle);
         if (!statement)
             break; // only blanks or a comment remained
         int rc;
@@ -174,7 +175,7 @@ int Connection::executeNative(const QString &sqliteSql)
         const bool readOnly = sqlite3_stmt_readonly(statement);
         sqlite3_finalize(statement);
         if (rc != SQLITE_DONE)
-            throw Error(engineMessage(m_handle));
+            throw engineError(m_handle);
         if (!readOnly)
             changed = sqlite3_changes(m_handle);
     }

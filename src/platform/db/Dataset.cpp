@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/EngineError.h"
 #include "platform/db/Filter.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/TextFold.h"
@@ -21,7 +22,7 @@ public:
     {
         const QByteArray text = sql.toUtf8();
         if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK)
-            throw Error(QString::fromUtf8(sqlite3_errmsg(handle)));
+            throw engineError(handle);
         if (!m_statement)
             throw Error(QStringLiteral("Nessuna istruzione SQL da eseguire."));
     }
@@ -37,7 +38,7 @@ public:
         while ((rc = sqlite3_step(m_statement)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE)
-            throw Error(QString::fromUtf8(sqlite3_errmsg(m_handle)));
+            throw engineError(m_handle);
     }
 
 private:
@@ -359,7 +360,7 @@ void Dataset::readRows(sqlite3_stmt *statement)
         m_rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE)
-        throw Error(QString::fromUtf8(sqlite3_errmsg(m_connection->handle())));
+        throw engineError(m_connection->handle());
     m_deleted.assign(m_rows.size(), false);
 
     // Expression columns take the kind of what they hold.

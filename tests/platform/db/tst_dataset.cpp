@@ -108,6 +108,21 @@ private Q_SLOTS:
         QCOMPARE(ds->FieldByName("Cognome")->AsString(), QStringLiteral("Rossi"));
     }
 
+    void readOnlyDatabaseRefusesWithAClearMessage()
+    {
+        auto ds = open(QStringLiteral("select * from Pazienti order by Id"));
+        m_connection->executeNative(QStringLiteral("PRAGMA query_only = 1"));
+        ds->FieldByName("Nome")->SetValue("Giulio");
+        try {
+            ds->Post();
+            QFAIL("the post should fail");
+        } catch (const db::Error &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("sola lettura")), qPrintable(e.message()));
+        }
+        QCOMPARE(ds->FieldByName("Nome")->AsString(), QStringLiteral("Giulio"));
+        QCOMPARE(m_db->scalar("select Nome from Pazienti where Id = 1"), QStringLiteral("Mario"));
+    }
+
     void stateSequencesOfTheForms()
     {
         auto ds = open(QStringLiteral("select * from Pazienti order by Id"));
