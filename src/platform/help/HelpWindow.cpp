@@ -26,6 +26,7 @@ HelpWindow::HelpWindow(std::unique_ptr<ChmFile> file, QWidget *parent)
     setWindowFlag(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(760, 600);
+    document()->setDocumentMargin(12);
     connect(this, &QTextBrowser::sourceChanged, this, &HelpWindow::showTopicTitle);
 }
 

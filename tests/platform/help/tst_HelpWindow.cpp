@@ -81,9 +81,9 @@ void tst_HelpWindow::cleanup()
 
 void tst_HelpWindow::showsTopicWithItsPictureAndTitle()
 {
-    HelpWindow *window = shownHelp(QStringLiteral("Tolvanera.chm"), 1100);
+    HelpWindow *window = shownHelp(QStringLiteral("Tolvanera.chm"), 500);
     QVERIFY(window);
-    QCOMPARE(window->windowTitle(), QStringLiteral("Elenco dei pazienti"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Elenco dei comuni"));
     const QStringList pictures = pictureNames(window->document());
     QCOMPARE(pictures, QStringList{QStringLiteral("../immagini/barra-elenchi.png")});
     QVERIFY(window->document()->resource(QTextDocument::ImageResource, QUrl(pictures.first())).isValid());
