@@ -31,7 +31,7 @@ HelpWindow *windowShowing(const QString &chmPath)
 void keepUsableOverModalForm(HelpWindow *window)
 {
     QWidget *modalForm = QApplication::activeModalWidget();
-    if (modalForm && modalForm != window && window->parentWidget() != modalForm)
+    if (modalForm && window->parentWidget() != modalForm)
         window->setParent(modalForm, window->windowFlags() | Qt::Window);
 }
 
