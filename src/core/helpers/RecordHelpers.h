@@ -7,9 +7,9 @@ class Dataset;
 }
 
 // How every list and detail form stores, deletes and re-finds the records
-// of its dataset. Each helper takes the dataset and the name of its integer
-// counter key ("Id" or "ID") and leaves the cursor on the record the user
-// was working on, so the bound controls keep showing it.
+// of its dataset. The helpers re-find records by the name of the dataset's
+// integer counter key ("Id" or "ID") and leave the cursor on the record the
+// user was working on, so the bound controls keep showing it.
 
 // The outcome of a save. A failed save keeps the record in edit (or insert)
 // with every typed value and writes nothing, so the form can show `message`
@@ -30,7 +30,7 @@ struct SaveResult {
 // column the target lacks; the defaults before the failing one stay set.
 void ApplyFieldDefaults(const QString &tableName, db::Dataset &target, db::Dataset &defaults);
 
-// Writes the current record (even when unchanged) and leaves it in edit on
+// Writes the current record and leaves it in edit on
 // the same record, so the detail form goes on editing it. It needs no key:
 // a failed write leaves the cursor where it was, so nothing is re-found.
 [[nodiscard]] SaveResult PostAndReposition(db::Dataset &dataset);
