@@ -44,6 +44,8 @@ public:
 
     // Runs one Jet statement (translated), returns the rows it changed.
     int Execute(const QString &jetSql);
+    // Runs SQLite SQL as it stands (the layer's own statements).
+    int executeNative(const QString &sqliteSql);
 
     // Transactions span every dataset and command of the connection.
     void BeginTrans();

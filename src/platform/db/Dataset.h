@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+struct sqlite3_stmt;
+
 namespace db {
 
 class CompiledFilter;
@@ -69,6 +71,11 @@ private:
     QString m_originColumn;
     bool m_isKey = false;
 };
+
+// Dates carry no time zone: the layer keeps them as UTC-spec values built
+// from their date and time parts, which also spares a zone lookup per row.
+QDateTime naiveDateTime(const QDate &date, const QTime &time = QTime(0, 0));
+QDateTime naiveDateTime(const QDateTime &dateTime);
 
 // Turns a value of any type into the stored type of a kind; throws db::Error
 // with a clear message when it cannot ("abc" into a number, "31/02/2024").
@@ -171,35 +178,39 @@ Q_SIGNALS:
 
 private:
     friend class Field;
-    struct Column;
-    struct TableWrite;
+    using Row = std::vector<QVariant>;
 
     QVariant currentValue(int fieldIndex) const;
     void setCurrentValue(int fieldIndex, const QVariant &value);
-    void ensureEditing();
+    void requireActive() const;
     void postIfEditing();
-    void readRows();
-    void rebuildView(Bookmark keep);
+    void readRows(sqlite3_stmt *statement);
+    void describeColumns(sqlite3_stmt *statement);
+    void compileFilter();
+    void rebuildView();
+    void applySort();
     void setCursor(int index);
+    void resetCursor();
+    void setState(DatasetState state);
     void notifyRow();
     void notifyData(int field);
-    void notifyState();
     void notifyLayout();
-    std::vector<QVariant> rereadRow(const std::vector<QVariant> &row);
-    void writeRow(const std::vector<QVariant> &row, bool isInsert, std::vector<QVariant> &written);
+    void writeBuffer();
+    Row rereadRow(const QVariant &key) const;
+    int keyFieldOf(const QString &table) const;
+    QString insertTable() const;
 
     Connection *m_connection = nullptr;
     SqlText m_sql;
     DatasetState m_state = DatasetState::Inactive;
     std::vector<std::unique_ptr<Field>> m_fields;
-    std::vector<std::vector<QVariant>> m_rows; // storage; index = bookmark
-    std::vector<bool> m_deleted;
-    std::vector<int> m_view;                   // storage indices, filtered and sorted
-    int m_current = -1;
+    std::vector<Row> m_rows;     // storage; a row's index is its bookmark
+    std::vector<bool> m_deleted; // rows deleted or cancelled inserts
+    std::vector<int> m_view;     // storage indices, filtered and sorted
+    int m_current = -1;          // position in m_view
     bool m_eof = true;
     bool m_bof = true;
-    std::vector<QVariant> m_buffer;            // edit buffer
-    int m_insertIndex = -1;                    // view position of a row being inserted
+    Row m_buffer;                // edit buffer of the current row
     QString m_filterText;
     bool m_filtered = false;
     std::shared_ptr<const CompiledFilter> m_filter;
@@ -207,8 +218,8 @@ private:
     std::vector<std::pair<int, bool>> m_sortKeys; // field, descending
     int m_disableCount = 0;
     bool m_pendingNotify = false;
-    QString m_translatedSql;
-    QString m_rereadSql;
+    QString m_rereadSql;         // reads one row back by its key
+    int m_rereadKey = -1;        // field the re-read selects by
 };
 
 // A statement object (TADOCommand) on a connection.

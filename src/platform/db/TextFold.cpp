@@ -34,6 +34,11 @@ QString primaryKey(const QString &text)
 
 } // namespace
 
+QString sortKey(const QString &text)
+{
+    return primaryKey(text);
+}
+
 int compareFolded(const QString &a, const QString &b)
 {
     const int primary = primaryKey(a).compare(primaryKey(b));

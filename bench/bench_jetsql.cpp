@@ -1,0 +1,50 @@
+// Translating a Jet text costs far less than SQLite's own preparation of
+// the result: the baseline prepares the translated text of the same query.
+
+#include "platform/db/JetSql.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+const QString workPlanQuery = QStringLiteral(
+    "SELECT PianoLavoro_Pazienti.Numero, PianoLavoro_Pazienti.Cognome & ' ' & PianoLavoro_Pazienti.Nome AS "
+    "Nominativo, PianoLavoro_Pazienti.CodFiscale, PianoLavoro.Data, PianoLavoro.Note, PianoLavoro_Esami.Esame, "
+    "PianoLavoro_Esami.Codice_GruppoEsami, PianoLavoro_Esami.Codice, PianoLavoro_Esami.NumeroRiga FROM "
+    "PianoLavoro_Esami INNER JOIN (PianoLavoro INNER JOIN PianoLavoro_Pazienti ON PianoLavoro.ID = "
+    "PianoLavoro_Pazienti.PianoLavoro_Id) ON PianoLavoro_Esami.PianoLavoroPaziente_Id = PianoLavoro_Pazienti.ID "
+    "where PianoLavoro.Id=12 and PianoLavoro.Data >= #3/5/2024# and PianoLavoro.Data <= #4/20/2024 23.59.59# "
+    "and PianoLavoro.Storico = false ORDER BY PianoLavoro_Pazienti.Numero, PianoLavoro_Esami.NumeroRiga");
+
+void BM_TranslateWorkPlanQuery(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db::translateJetSql(workPlanQuery));
+}
+BENCHMARK(BM_TranslateWorkPlanQuery);
+
+void BM_PrepareTranslatedQuery(benchmark::State &state)
+{
+    sqlite3 *handle = nullptr;
+    sqlite3_open(":memory:", &handle);
+    sqlite3_exec(handle,
+                 "CREATE TABLE PianoLavoro (Id INTEGER PRIMARY KEY, Data DATETIME, Note TEXT, Storico BOOLEAN);"
+                 "CREATE TABLE PianoLavoro_Pazienti (Id INTEGER PRIMARY KEY, PianoLavoro_Id INTEGER, Numero INTEGER,"
+                 " Cognome TEXT, Nome TEXT, CodFiscale TEXT);"
+                 "CREATE TABLE PianoLavoro_Esami (Id INTEGER PRIMARY KEY, PianoLavoro_Id INTEGER,"
+                 " PianoLavoroPaziente_Id INTEGER, NumeroRiga INTEGER, Codice_GruppoEsami TEXT, Codice TEXT, Esame TEXT);",
+                 nullptr, nullptr, nullptr);
+    const QByteArray sql = db::translateJetSql(workPlanQuery).toUtf8();
+    for (auto _ : state) {
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(handle, sql.constData(), -1, &statement, nullptr);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(handle);
+}
+BENCHMARK(BM_PrepareTranslatedQuery);
+
+} // namespace
+
+BENCHMARK_MAIN();

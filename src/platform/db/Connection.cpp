@@ -1,0 +1,223 @@
+#include "platform/db/Connection.h"
+
+#include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
+#include "platform/db/EngineError.h"
+#include "platform/db/JetSql.h"
+#include "platform/db/Workgroup.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+QString unquote(QString value)
+{
+    value = value.trimmed();
+    if (value.size() >= 2 && value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))
+        value = value.mid(1, value.size() - 2);
+    return value;
+}
+
+QString engineMessage(sqlite3 *handle)
+{
+    return QString::fromUtf8(sqlite3_errmsg(handle));
+}
+
+} // namespace
+
+ConnectionProperties parseConnectionString(const QString &connectionString)
+{
+    ConnectionProperties properties;
+    // Values never hold ";" in the strings this system builds, except inside
+    // apostrophes, which the scan keeps together.
+    QString name, value;
+    bool inName = true, quoted = false;
+    auto flush = [&]() {
+        const QString key = name.trimmed().toLower();
+        const QString v = unquote(value);
+        if (key == QLatin1String("data source"))
+            properties.dataSource = v;
+        else if (key == QLatin1String("user id"))
+            properties.userId = v;
+        else if (key == QLatin1String("password"))
+            properties.password = v;
+        else if (key == QLatin1String("jet oledb:system database"))
+            properties.systemDatabase = v;
+        name.clear();
+        value.clear();
+        inName = true;
+    };
+    for (QChar c : connectionString) {
+        if (inName) {
+            if (c == QLatin1Char('='))
+                inName = false;
+            else if (c == QLatin1Char(';'))
+                name.clear();
+            else
+                name.append(c);
+            continue;
+        }
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (c == QLatin1Char(';') && !quoted)
+            flush();
+        else
+            value.append(c);
+    }
+    if (!inName)
+        flush();
+    return properties;
+}
+
+Connection::Connection() = default;
+
+Connection::~Connection()
+{
+    Close();
+}
+
+void Connection::setConnectionString(const QString &connectionString)
+{
+    m_connectionString = connectionString;
+}
+
+void Connection::Open()
+{
+    if (m_handle)
+        return;
+    const ConnectionProperties p = parseConnectionString(m_connectionString);
+    if (p.dataSource.isEmpty())
+        throw Error(QStringLiteral("Stringa di connessione senza origine dati (Data Source)."));
+    if (!QFileInfo::exists(p.dataSource))
+        throw Error(QStringLiteral("Il database \"%1\" non esiste.").arg(QDir::toNativeSeparators(p.dataSource)));
+    const QString workgroup = p.systemDatabase.isEmpty()
+        ? QFileInfo(p.dataSource).absolutePath() + QStringLiteral("/zor.mdw")
+        : p.systemDatabase;
+    checkWorkgroupAccount(workgroup, p.userId, p.password);
+
+    // A connection belongs to the one thread that runs the forms, so the
+    // engine need not lock around every call.
+    sqlite3 *handle = nullptr;
+    const int rc = sqlite3_open_v2(p.dataSource.toUtf8().constData(), &handle,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = handle ? engineMessage(handle) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(handle);
+        throw Error(QStringLiteral("Impossibile aprire il database \"%1\": %2")
+                        .arg(QDir::toNativeSeparators(p.dataSource), message));
+    }
+    sqlite3_busy_timeout(handle, BusyTimeoutMs);
+    sqlite3_extended_result_codes(handle, 1);
+    m_handle = handle;
+    try {
+        // A file shared by several workstations over a network share: the
+        // rollback journal works there, WAL does not.
+        executeNative(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        // Check that the file is a database at all before anyone relies on it.
+        executeNative(QStringLiteral("select count(*) from sqlite_master"));
+    } catch (...) {
+        sqlite3_close(m_handle);
+        m_handle = nullptr;
+        throw;
+    }
+    registerJetFunctions(m_handle);
+    m_databasePath = p.dataSource;
+}
+
+void Connection::Close()
+{
+    if (!m_handle)
+        return;
+    const QList<Dataset *> datasets = m_datasets;
+    for (Dataset *dataset : datasets)
+        dataset->Close();
+    sqlite3_close_v2(m_handle);
+    m_handle = nullptr;
+    m_databasePath.clear();
+}
+
+namespace {
+
+void requireOpen(sqlite3 *handle)
+{
+    if (!handle)
+        throw Error(QStringLiteral("Connessione al database non aperta."));
+}
+
+} // namespace
+
+int Connection::Execute(const QString &jetSql)
+{
+    requireOpen(m_handle);
+    return executeNative(translateJetSql(jetSql));
+}
+
+int Connection::executeNative(const QString &sqliteSql)
+{
+    requireOpen(m_handle);
+    const QByteArray sql = sqliteSql.toUtf8();
+    const char *tail = sql.constData();
+    const char *end = tail + sql.size();
+    int changed = 0;
+    while (tail < end) {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(m_handle, tail, int(end - tail), &statement, &tail) != SQLITE_OK)
+            throw engineError(m_handle);
+        if (!statement)
+            break; // only blanks or a comment remained
+        int rc;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        }
+        const bool readOnly = sqlite3_stmt_readonly(statement);
+        sqlite3_finalize(statement);
+        if (rc != SQLITE_DONE)
+            throw engineError(m_handle);
+        if (!readOnly)
+            changed = sqlite3_changes(m_handle);
+    }
+    return changed;
+}
+
+void Connection::BeginTrans()
+{
+    executeNative(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void Connection::CommitTrans()
+{
+    executeNative(QStringLiteral("COMMIT"));
+}
+
+void Connection::RollbackTrans()
+{
+    if (inTransaction())
+        executeNative(QStringLiteral("ROLLBACK"));
+}
+
+bool Connection::inTransaction() const
+{
+    return m_handle && !sqlite3_get_autocommit(m_handle);
+}
+
+qint64 Connection::lastInsertId() const
+{
+    requireOpen(m_handle);
+    return sqlite3_last_insert_rowid(m_handle);
+}
+
+void Connection::attach(Dataset *dataset)
+{
+    if (!m_datasets.contains(dataset))
+        m_datasets.append(dataset);
+}
+
+void Connection::detach(Dataset *dataset)
+{
+    m_datasets.removeAll(dataset);
+}
+
+} // namespace db

@@ -1,0 +1,663 @@
+#include "platform/db/JetSql.h"
+
+#include "platform/db/DbError.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QStringList>
+#include <QTime>
+
+#include <vector>
+
+// The translator reads the Jet text into tokens, nests them by parentheses
+// and rewrites each level: literals never take part in a rewrite, because
+// they are single tokens whose text is already SQLite's.
+
+namespace db {
+
+namespace {
+
+enum class Kind {
+    Word,     // identifier or keyword
+    Bracket,  // [name], kept as written
+    String,   // '...' in SQLite form
+    Number,
+    Variable, // @@name
+    Symbol,   // operator or punctuation
+    Group,    // ( ... ) with its inner nodes
+    Raw,      // text produced by a rewrite
+};
+
+struct Node {
+    Kind kind = Kind::Raw;
+    QString text;   // output text; for a group the opening "("
+    QString space;  // blanks before the token, kept so the output reads like the input
+    std::vector<Node> inner; // a group's content
+    QString closeSpace;      // blanks before a group's ")"
+};
+
+using Nodes = std::vector<Node>;
+
+[[noreturn]] void fail(const QString &what, const QString &sql)
+{
+    throw Error(QStringLiteral("Istruzione SQL non traducibile: %1.\n%2").arg(what, sql));
+}
+
+// --- Date literals -------------------------------------------------------
+
+int jetYear(int year, int digits)
+{
+    if (digits > 2)
+        return year;
+    return year < 30 ? 2000 + year : 1900 + year; // Jet's two-digit window
+}
+
+bool parseNumbers(const QString &text, const QList<QChar> &separators, QList<int> &out)
+{
+    QString part;
+    auto flush = [&]() {
+        bool ok = false;
+        const int value = part.toInt(&ok);
+        if (!ok || part.isEmpty())
+            return false;
+        out.append(value);
+        part.clear();
+        return true;
+    };
+    for (QChar c : text) {
+        if (separators.contains(c)) {
+            if (!flush())
+                return false;
+        } else if (c.isDigit()) {
+            part.append(c);
+        } else {
+            return false;
+        }
+    }
+    return flush();
+}
+
+// m/d/y (month first, as Jet reads it) or yyyy-mm-dd.
+bool parseJetDate(const QString &text, QDate &date)
+{
+    QList<int> parts;
+    if (!parseNumbers(text, {QChar('/'), QChar('-')}, parts) || parts.size() != 3)
+        return false;
+    const QStringList fields = QString(text).replace(QChar('-'), QChar('/')).split(QChar('/'));
+    if (fields[0].size() == 4)
+        date = QDate(parts[0], parts[1], parts[2]);
+    else
+        date = QDate(jetYear(parts[2], int(fields[2].size())), parts[0], parts[1]);
+    return date.isValid();
+}
+
+bool parseJetTime(QString text, QTime &time)
+{
+    int addHours = -1; // -1: 24-hour clock
+    const QString upper = text.toUpper();
+    if (upper.endsWith(QLatin1String("AM")) || upper.endsWith(QLatin1String("PM"))) {
+        addHours = upper.endsWith(QLatin1String("PM")) ? 12 : 0;
+        text = text.left(text.size() - 2).trimmed();
+    }
+    QList<int> parts;
+    if (!parseNumbers(text, {QChar(':'), QChar('.')}, parts) || parts.size() > 3)
+        return false;
+    while (parts.size() < 3)
+        parts.append(0);
+    int hour = parts[0];
+    if (addHours >= 0) {
+        if (hour < 1 || hour > 12)
+            return false;
+        hour = hour % 12 + addHours;
+    }
+    time = QTime(hour, parts[1], parts[2]);
+    return time.isValid();
+}
+
+// "#m/d/yyyy#", "#m/d/yyyy h.m.s#" (also ":" in the time, AM/PM, a
+// yyyy-mm-dd date or a time alone) into the stored ISO form.
+QString isoFromJetDateLiteral(const QString &literal, const QString &sql)
+{
+    const QString body = literal.mid(1, literal.size() - 2).trimmed();
+    const qsizetype blank = body.indexOf(QChar(' '));
+    const QString first = blank < 0 ? body : body.left(blank);
+    const QString rest = blank < 0 ? QString() : body.mid(blank + 1).trimmed();
+    QDate date(1899, 12, 30);
+    QTime time(0, 0, 0);
+    bool ok;
+    if (first.contains(QChar('/')) || first.contains(QChar('-')))
+        ok = parseJetDate(first, date) && (rest.isEmpty() || parseJetTime(rest, time));
+    else
+        ok = !body.isEmpty() && parseJetTime(body, time);
+    if (!ok)
+        fail(QStringLiteral("data non valida %1 (attesa #mese/giorno/anno [ore.minuti.secondi]#)").arg(literal), sql);
+    return QLatin1Char('\'') + QDateTime(date, time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+           + QLatin1Char('\'');
+}
+
+// --- Tokens --------------------------------------------------------------
+
+qsizetype closingOf(const QString &sql, qsizetype from, QChar close, bool doubledEscapes)
+{
+    for (qsizetype i = from + 1; i < sql.size(); ++i) {
+        if (sql[i] != close)
+            continue;
+        if (doubledEscapes && i + 1 < sql.size() && sql[i + 1] == close) {
+            ++i;
+            continue;
+        }
+        return i;
+    }
+    return -1;
+}
+
+bool isWordStart(QChar c) { return c.isLetter() || c == QChar('_'); }
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QChar('_'); }
+
+qsizetype numberEnd(const QString &sql, qsizetype i)
+{
+    auto digits = [&](qsizetype j) {
+        while (j < sql.size() && sql[j].isDigit())
+            ++j;
+        return j;
+    };
+    i = digits(i);
+    if (i < sql.size() && sql[i] == QChar('.'))
+        i = digits(i + 1);
+    if (i < sql.size() && (sql[i] == QChar('e') || sql[i] == QChar('E'))) {
+        qsizetype j = i + 1;
+        if (j < sql.size() && (sql[j] == QChar('+') || sql[j] == QChar('-')))
+            ++j;
+        if (j < sql.size() && sql[j].isDigit())
+            i = digits(j);
+    }
+    return i;
+}
+
+QString quotedFromDoubleQuoted(const QString &literal)
+{
+    QString body = literal.mid(1, literal.size() - 2);
+    body.replace(QLatin1String("\"\""), QLatin1String("\""));
+    body.replace(QLatin1String("'"), QLatin1String("''"));
+    return QLatin1Char('\'') + body + QLatin1Char('\'');
+}
+
+// Operators whose two characters SQLite would read as a comment opener
+// when they touch ("--", "/*") get a blank between them.
+bool wouldOpenComment(const Nodes &tokens, const QString &next)
+{
+    if (tokens.empty() || tokens.back().kind != Kind::Symbol)
+        return false;
+    const QString &previous = tokens.back().text;
+    return (previous == QLatin1String("-") && next == QLatin1String("-"))
+           || (previous == QLatin1String("/") && next == QLatin1String("*"));
+}
+
+Nodes tokenize(const QString &sql)
+{
+    Nodes tokens;
+    QString space;
+    auto push = [&](Kind kind, const QString &text) {
+        Node node;
+        node.kind = kind;
+        node.text = text;
+        node.space = space;
+        if (space.isEmpty() && kind == Kind::Symbol && wouldOpenComment(tokens, text))
+            node.space = QStringLiteral(" ");
+        tokens.push_back(std::move(node));
+        space.clear();
+    };
+    qsizetype i = 0;
+    while (i < sql.size()) {
+        const QChar c = sql[i];
+        if (c.isSpace()) {
+            space.append(c);
+            ++i;
+        } else if (c == QChar('\'') || c == QChar('"') || c == QChar('[') || c == QChar('#')) {
+            const QChar close = c == QChar('[') ? QChar(']') : c;
+            const qsizetype end = closingOf(sql, i, close, c == QChar('\'') || c == QChar('"'));
+            if (end < 0) {
+                const QString what = c == QChar('[') ? QStringLiteral("nome tra parentesi quadre non chiuso")
+                                     : c == QChar('#') ? QStringLiteral("data tra # non chiusa")
+                                                       : QStringLiteral("testo tra virgolette non chiuso");
+                fail(QStringLiteral("%1 dalla posizione %2").arg(what).arg(i + 1), sql);
+            }
+            const QString literal = sql.mid(i, end - i + 1);
+            if (c == QChar('\''))
+                push(Kind::String, literal);
+            else if (c == QChar('"'))
+                push(Kind::String, quotedFromDoubleQuoted(literal));
+            else if (c == QChar('['))
+                push(Kind::Bracket, literal);
+            else
+                push(Kind::String, isoFromJetDateLiteral(literal, sql));
+            i = end + 1;
+        } else if (c.isDigit() || (c == QChar('.') && i + 1 < sql.size() && sql[i + 1].isDigit()
+                                   && (tokens.empty() || !space.isEmpty()
+                                       || tokens.back().kind == Kind::Symbol))) {
+            const qsizetype end = numberEnd(sql, i);
+            if (end < sql.size() && isWordChar(sql[end]))
+                fail(QStringLiteral("numero non valido alla posizione %1").arg(i + 1), sql);
+            push(Kind::Number, sql.mid(i, end - i));
+            i = end;
+        } else if (isWordStart(c)) {
+            qsizetype end = i + 1;
+            while (end < sql.size() && isWordChar(sql[end]))
+                ++end;
+            push(Kind::Word, sql.mid(i, end - i));
+            i = end;
+        } else if (c == QChar('@') && i + 2 < sql.size() && sql[i + 1] == QChar('@') && isWordStart(sql[i + 2])) {
+            qsizetype end = i + 3;
+            while (end < sql.size() && isWordChar(sql[end]))
+                ++end;
+            push(Kind::Variable, sql.mid(i, end - i));
+            i = end;
+        } else {
+            static const QStringList twoCharacter = {QStringLiteral("<>"), QStringLiteral("<="),
+                                                     QStringLiteral(">=")};
+            const QString pair = sql.mid(i, 2);
+            if (twoCharacter.contains(pair)) {
+                push(Kind::Symbol, pair);
+                i += 2;
+            } else if (QStringLiteral("=<>+-*/&(),;.?").contains(c)) {
+                push(Kind::Symbol, QString(c));
+                ++i;
+            } else {
+                fail(QStringLiteral("carattere non ammesso '%1' alla posizione %2").arg(c).arg(i + 1), sql);
+            }
+        }
+    }
+    if (!space.isEmpty()) {
+        Node trailing;
+        trailing.space = space;
+        tokens.push_back(std::move(trailing));
+    }
+    return tokens;
+}
+
+// --- Nesting and rendering -----------------------------------------------
+
+bool isSymbol(const Node &node, const char *symbol)
+{
+    return node.kind == Kind::Symbol && node.text == QLatin1String(symbol);
+}
+
+bool isWord(const Node &node, const char *word)
+{
+    return node.kind == Kind::Word && node.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+Nodes nest(Nodes &tokens, size_t &pos, const QString &sql, QString *closeSpace = nullptr)
+{
+    Nodes level;
+    while (pos < tokens.size()) {
+        Node token = std::move(tokens[pos++]);
+        if (isSymbol(token, ")")) {
+            if (!closeSpace)
+                fail(QStringLiteral("parentesi chiusa senza la sua aperta"), sql);
+            *closeSpace = token.space;
+            return level;
+        }
+        if (isSymbol(token, "(")) {
+            token.kind = Kind::Group;
+            token.inner = nest(tokens, pos, sql, &token.closeSpace);
+        }
+        level.push_back(std::move(token));
+    }
+    if (closeSpace)
+        fail(QStringLiteral("parentesi aperta senza la sua chiusa"), sql);
+    return level;
+}
+
+void render(const Node &node, QString &out)
+{
+    out += node.space;
+    out += node.text;
+    if (node.kind == Kind::Group) {
+        for (const Node &child : node.inner)
+            render(child, out);
+        out += node.closeSpace;
+        out += QLatin1Char(')');
+    }
+}
+
+// The text of nodes [from, to), without the blanks before the first.
+QString renderRange(const Nodes &nodes, size_t from, size_t to)
+{
+    QString out;
+    for (size_t i = from; i < to; ++i)
+        render(nodes[i], out);
+    return out.trimmed();
+}
+
+Node raw(const QString &space, const QString &text)
+{
+    Node node;
+    node.kind = Kind::Raw;
+    node.text = text;
+    node.space = space;
+    return node;
+}
+
+// Index of the first top-level word `word` in [from, nodes.size()), or -1.
+int findWord(const Nodes &nodes, const char *word, size_t from = 0)
+{
+    for (size_t i = from; i < nodes.size(); ++i) {
+        if (isWord(nodes[i], word))
+            return int(i);
+    }
+    return -1;
+}
+
+// --- Rewrites of one level -----------------------------------------------
+
+// Words that stand for something else in SQLite.
+void rewriteWords(Nodes &level, const QString &sql)
+{
+    for (size_t i = 0; i < level.size(); ++i) {
+        Node &node = level[i];
+        const bool call = i + 1 < level.size() && level[i + 1].kind == Kind::Group;
+        if (node.kind == Kind::Variable) {
+            if (node.text.compare(QLatin1String("@@IDENTITY"), Qt::CaseInsensitive) != 0)
+                fail(QStringLiteral("variabile sconosciuta %1").arg(node.text), sql);
+            node = raw(node.space, QStringLiteral("last_insert_rowid()"));
+        } else if (isWord(node, "true") || isWord(node, "false")) {
+            const QString value = isWord(node, "true") ? QStringLiteral("1") : QStringLiteral("0");
+            node = raw(node.space, value);
+        } else if (isWord(node, "mod")) {
+            node.kind = Kind::Symbol;
+            node.text = QStringLiteral("%");
+        } else if (call && (isWord(node, "left") || isWord(node, "right"))) {
+            // LEFT and RIGHT are join keywords to SQLite, never function names.
+            node.text = QStringLiteral("jet_") + node.text.toLower();
+        }
+    }
+}
+
+// SELECT [DISTINCT|ALL] TOP n ... loses its TOP; the caller closes the
+// level (a statement or a parenthesised sub-select) with LIMIT n.
+QString takeTop(Nodes &level, const QString &sql)
+{
+    int selects = 0;
+    QString limit;
+    for (size_t i = 0; i < level.size(); ++i) {
+        if (!isWord(level[i], "select"))
+            continue;
+        ++selects;
+        size_t top = i + 1;
+        if (top < level.size() && (isWord(level[top], "distinct") || isWord(level[top], "all")))
+            ++top;
+        if (top >= level.size() || !isWord(level[top], "top"))
+            continue;
+        if (top + 1 >= level.size() || level[top + 1].kind != Kind::Number)
+            fail(QStringLiteral("TOP senza un numero di righe"), sql);
+        bool whole = false;
+        level[top + 1].text.toLongLong(&whole);
+        if (!whole)
+            fail(QStringLiteral("TOP %1 non è un numero intero di righe").arg(level[top + 1].text), sql);
+        if (top + 2 < level.size() && isWord(level[top + 2], "percent"))
+            fail(QStringLiteral("TOP ... PERCENT non è supportato"), sql);
+        limit = level[top + 1].text;
+        level.erase(level.begin() + top, level.begin() + top + 2);
+    }
+    if (!limit.isEmpty() && selects > 1)
+        fail(QStringLiteral("TOP in una SELECT unita ad altre (UNION) non è supportato"), sql);
+    return limit;
+}
+
+// Everything binding looser than "&" ends its operands.
+bool endsConcatOperand(const Node &node)
+{
+    static const QStringList words = {
+        "and", "or", "xor", "eqv", "imp", "not", "is", "like", "between", "in", "as",
+        "select", "from", "where", "order", "group", "by", "having", "on", "set",
+        "distinct", "all", "then", "else", "when", "case", "end", "union", "join",
+        "inner", "left", "right", "outer", "asc", "desc", "values", "into", "update",
+        "delete", "insert", "limit"};
+    static const QStringList symbols = {",", ";", "=", "<>", "<", ">", "<=", ">="};
+    if (node.kind == Kind::Word)
+        return words.contains(node.text.toLower());
+    if (node.kind == Kind::Symbol)
+        return symbols.contains(node.text);
+    return false;
+}
+
+QString concatOperand(const Nodes &level, size_t from, size_t to, const QString &sql)
+{
+    if (from >= to)
+        fail(QStringLiteral("operando mancante accanto a \"&\""), sql);
+    const QString text = renderRange(level, from, to);
+    if (to - from == 1 && level[from].kind == Kind::String)
+        return text; // a literal is never Null
+    return QStringLiteral("coalesce(%1, '')").arg(text);
+}
+
+// a & b & c -> (coalesce(a, '') || coalesce(b, '') || coalesce(c, '')): Jet
+// joins texts treating Null as "", and its "&" binds looser than arithmetic
+// while SQLite's "||" binds tighter, hence the explicit operands.
+void rewriteConcatenation(Nodes &level, const QString &sql)
+{
+    for (size_t i = 0; i < level.size(); ++i) {
+        if (!isSymbol(level[i], "&"))
+            continue;
+        size_t start = i;
+        while (start > 0 && !endsConcatOperand(level[start - 1]) && !isSymbol(level[start - 1], "&"))
+            --start;
+        QStringList operands{concatOperand(level, start, i, sql)};
+        size_t amp = i;
+        size_t end;
+        for (;;) {
+            end = amp + 1;
+            while (end < level.size() && !endsConcatOperand(level[end]) && !isSymbol(level[end], "&"))
+                ++end;
+            operands.append(concatOperand(level, amp + 1, end, sql));
+            if (end < level.size() && isSymbol(level[end], "&"))
+                amp = end;
+            else
+                break;
+        }
+        const QString space = level[start].space;
+        level.erase(level.begin() + start, level.begin() + end);
+        level.insert(level.begin() + start, raw(space, QLatin1Char('(') + operands.join(QLatin1String(" || ")) + QLatin1Char(')')));
+        i = start;
+    }
+}
+
+void rewriteLevel(Nodes &level, bool appendLimit, const QString &sql)
+{
+    for (Node &node : level) {
+        if (node.kind == Kind::Group)
+            rewriteLevel(node.inner, true, sql);
+    }
+    rewriteWords(level, sql);
+    const QString limit = takeTop(level, sql);
+    rewriteConcatenation(level, sql);
+    if (appendLimit && !limit.isEmpty())
+        level.push_back(raw(QStringLiteral(" "), QStringLiteral("LIMIT ") + limit));
+}
+
+// --- Statement rewrites --------------------------------------------------
+
+// DELETE * FROM t, DELETE t.* FROM t -> DELETE FROM t
+void rewriteDelete(Nodes &statement)
+{
+    const size_t first = 0;
+    if (statement.empty() || !isWord(statement[first], "delete"))
+        return;
+    const int from = findWord(statement, "from", first + 1);
+    if (from < 0)
+        return;
+    const size_t between = size_t(from) - first - 1;
+    const bool star = between == 1 && isSymbol(statement[first + 1], "*");
+    const bool tableStar = between == 3 && isSymbol(statement[first + 2], ".") && isSymbol(statement[first + 3], "*");
+    if (star || tableStar)
+        statement.erase(statement.begin() + first + 1, statement.begin() + from);
+}
+
+QString bareName(const Node &node)
+{
+    QString name = node.text;
+    if (node.kind == Kind::Bracket)
+        name = name.mid(1, name.size() - 2);
+    return name.toLower();
+}
+
+bool isName(const Node &node) { return node.kind == Kind::Word || node.kind == Kind::Bracket; }
+
+struct TableRef {
+    QString text;                // as written, alias included
+    QStringList names;           // table name and alias, for matching qualifiers
+    QString condition;           // ON condition of the join that brought it in
+};
+
+std::vector<TableRef> parseUpdateTables(const Nodes &nodes, size_t from, size_t to, const QString &sql)
+{
+    std::vector<TableRef> tables;
+    size_t i = from;
+    for (;;) {
+        if (i >= to || !isName(nodes[i]))
+            fail(QStringLiteral("UPDATE: atteso il nome di una tabella"), sql);
+        TableRef ref;
+        const size_t start = i;
+        ref.names.append(bareName(nodes[i++]));
+        if (i < to && isWord(nodes[i], "as"))
+            ++i;
+        if (i < to && isName(nodes[i]) && !isWord(nodes[i], "inner") && !isWord(nodes[i], "left")
+            && !isWord(nodes[i], "right") && !isWord(nodes[i], "on"))
+            ref.names.append(bareName(nodes[i++]));
+        ref.text = renderRange(nodes, start, i);
+        if (!tables.empty()) {
+            if (i >= to || !isWord(nodes[i], "on"))
+                fail(QStringLiteral("UPDATE: JOIN senza ON"), sql);
+            const size_t condition = ++i;
+            while (i < to && !isWord(nodes[i], "inner") && !isWord(nodes[i], "left") && !isWord(nodes[i], "right")
+                   && !isWord(nodes[i], "join"))
+                ++i;
+            ref.condition = renderRange(nodes, condition, i);
+        }
+        tables.push_back(ref);
+        if (i >= to)
+            return tables;
+        if (!isWord(nodes[i], "inner") || i + 1 >= to || !isWord(nodes[i + 1], "join"))
+            fail(QStringLiteral("UPDATE: solo INNER JOIN è supportato tra le tabelle da aggiornare"), sql);
+        i += 2;
+    }
+}
+
+int tableNamed(const std::vector<TableRef> &tables, const QString &name)
+{
+    for (size_t t = 0; t < tables.size(); ++t) {
+        if (tables[t].names.contains(name))
+            return int(t);
+    }
+    return -1;
+}
+
+// UPDATE A INNER JOIN B ON c SET A.x = e WHERE w
+//   -> UPDATE A SET x = e FROM B WHERE (c) AND (w)
+// SQLite takes no table name before a SET column; a plain UPDATE loses it
+// too ("UPDATE A SET A.x = 1").
+void rewriteUpdate(Nodes &statement, const QString &sql)
+{
+    const size_t first = 0;
+    if (statement.empty() || !isWord(statement[first], "update"))
+        return;
+    const int set = findWord(statement, "set", first + 1);
+    if (set < 0)
+        return;
+    for (size_t i = first + 1; i < size_t(set); ++i) {
+        if (statement[i].kind == Kind::Group)
+            fail(QStringLiteral("UPDATE: join tra parentesi non supportato"), sql);
+    }
+    const std::vector<TableRef> tables = parseUpdateTables(statement, first + 1, size_t(set), sql);
+    const int whereIndex = findWord(statement, "where", size_t(set) + 1);
+    const size_t assignmentsEnd = whereIndex < 0 ? statement.size() : size_t(whereIndex);
+
+    // Assignments: find the target table by the qualifiers, drop them.
+    int target = -1;
+    QStringList assignments;
+    size_t start = size_t(set) + 1;
+    for (size_t i = start; i <= assignmentsEnd; ++i) {
+        if (i < assignmentsEnd && !isSymbol(statement[i], ","))
+            continue;
+        size_t column = start;
+        if (i - start >= 3 && isName(statement[start]) && isSymbol(statement[start + 1], ".")) {
+            const int named = tableNamed(tables, bareName(statement[start]));
+            if (named < 0)
+                fail(QStringLiteral("UPDATE: tabella sconosciuta %1").arg(statement[start].text), sql);
+            if (target >= 0 && named != target)
+                fail(QStringLiteral("UPDATE: le colonne da aggiornare devono essere di una sola tabella"), sql);
+            target = named;
+            column = start + 2;
+        }
+        if (column >= i || !isName(statement[column]) || column + 1 >= i || !isSymbol(statement[column + 1], "="))
+            fail(QStringLiteral("UPDATE: assegnazione non valida dopo SET"), sql);
+        assignments.append(renderRange(statement, column, i));
+        start = i + 1;
+    }
+    if (target < 0)
+        target = 0;
+
+    QStringList others;
+    QStringList conditions;
+    for (size_t t = 0; t < tables.size(); ++t) {
+        if (!tables[t].condition.isEmpty())
+            conditions.append(QLatin1Char('(') + tables[t].condition + QLatin1Char(')'));
+        if (int(t) != target)
+            others.append(tables[t].text);
+    }
+    QString where = whereIndex < 0 ? QString() : renderRange(statement, size_t(whereIndex) + 1, statement.size());
+    if (!where.isEmpty())
+        conditions.append(conditions.isEmpty() ? where : QLatin1Char('(') + where + QLatin1Char(')'));
+
+    QString text = statement[first].space + statement[first].text + QLatin1Char(' ') + tables[size_t(target)].text
+                   + QLatin1String(" SET ") + assignments.join(QLatin1String(", "));
+    if (!others.isEmpty())
+        text += QLatin1String(" FROM ") + others.join(QLatin1String(", "));
+    if (!conditions.isEmpty())
+        text += QLatin1String(" WHERE ") + conditions.join(QLatin1String(" AND "));
+    statement.clear();
+    statement.push_back(raw(QString(), text));
+}
+
+QString translate(const QString &jetSql, bool topLevelLimit)
+{
+    Nodes tokens = tokenize(jetSql);
+    size_t pos = 0;
+    Nodes all = nest(tokens, pos, jetSql);
+
+    QString out;
+    Nodes statement;
+    auto flush = [&]() {
+        rewriteLevel(statement, topLevelLimit, jetSql);
+        rewriteDelete(statement);
+        rewriteUpdate(statement, jetSql);
+        for (const Node &node : statement)
+            render(node, out);
+        statement.clear();
+    };
+    for (Node &node : all) {
+        if (isSymbol(node, ";")) {
+            flush();
+            render(node, out);
+        } else {
+            statement.push_back(std::move(node));
+        }
+    }
+    flush();
+    return out;
+}
+
+} // namespace
+
+QString translateJetSql(const QString &jetSql)
+{
+    return translate(jetSql, true);
+}
+
+QString translateJetSqlWithoutTopLevelLimit(const QString &jetSql)
+{
+    return translate(jetSql, false);
+}
+
+} // namespace db

@@ -1,0 +1,32 @@
+#include "platform/system/Programs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+
+namespace sys {
+
+bool StartProgram(const QString &program, const QStringList &arguments, bool hidden)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (hidden) {
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+    }
+    return process.startDetached();
+}
+
+QString ProgramFolderFile(const QString &fileName)
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(fileName);
+}
+
+bool StartProgramInFolder(const QString &programName)
+{
+    return StartProgram(ProgramFolderFile(programName), {});
+}
+
+} // namespace sys

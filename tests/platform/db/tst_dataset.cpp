@@ -1,0 +1,354 @@
+#include "TestDatabase.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+#include <thread>
+
+using db::Dataset;
+using db::DatasetState;
+
+class TestDataset : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<db::Connection> m_connection;
+
+    std::unique_ptr<Dataset> open(const QString &sql)
+    {
+        auto ds = std::make_unique<Dataset>(m_connection.get());
+        ds->SQL().Add(sql);
+        ds->setFiltered(true);
+        ds->Open();
+        return ds;
+    }
+
+    static QStringList column(Dataset &ds, const QString &field)
+    {
+        QStringList values;
+        for (int i = 0; i < ds.RecordCount(); ++i)
+            values << db::valueToText(ds.valueAt(i, ds.FieldByName(field)->Index()), ds.FieldByName(field)->Kind());
+        return values;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_db = std::make_unique<TestDatabase>();
+        m_db->exec(QStringLiteral(
+            "insert into Pazienti (Cognome, Nome, CodFiscale, DataNascita, NominativoVisualizzato, Numero) values"
+            " ('Rossi', 'Mario', 'RSSMRA80A01H501U', '1980-01-01 00:00:00', 'Rossi Mario', '9'),"
+            " ('Bianchi', 'Anna', NULL, '1975-05-20 00:00:00', 'Bianchi Anna', '10'),"
+            " ('rossetti', 'Luca', 'RSSLCU90B02F205X', NULL, 'rossetti Luca', '2'),"
+            " ('Àlberti', 'Eva', NULL, NULL, 'Àlberti Eva', '1')"));
+        m_connection = m_db->connect();
+    }
+    void cleanup()
+    {
+        m_connection.reset();
+        m_db.reset();
+    }
+
+    void opensWithDeclaredNamesKindsAndComputedColumn()
+    {
+        auto ds = open(QStringLiteral(
+            "select  Cognome & \" \" & Nome & \" - \" & CodFiscale as Paziente, * from Pazienti Order by NominativoVisualizzato"));
+        QCOMPARE(ds->RecordCount(), 4);
+        QCOMPARE(ds->Fields(0)->FieldName(), QStringLiteral("Paziente"));
+        QVERIFY(ds->Fields(0)->ReadOnly());
+        QCOMPARE(ds->Fields(0)->Kind(), db::FieldKind::Text);
+        QCOMPARE(ds->FieldByName("id")->FieldName(), QStringLiteral("Id"));
+        QCOMPARE(ds->FieldByName("Id")->DataType(), 14);
+        QCOMPARE(ds->FieldByName("Cognome")->AdoType(), 202);
+        QCOMPARE(ds->FieldByName("DataNascita")->DataType(), 11);
+        QCOMPARE(ds->FieldByName("Annullato")->DataType(), 5);
+        // A patient without a fiscal code still has a display name.
+        QVERIFY(ds->Locate("Cognome", "Bianchi"));
+        QCOMPARE(ds->FieldByName("Paziente")->AsString(), QStringLiteral("Bianchi Anna - "));
+        QVERIFY_THROWS_EXCEPTION(db::Error, ds->FieldByName("Paziente")->SetValue("x"));
+    }
+
+    void insertPostFillsCounterAndDefaults()
+    {
+        auto ds = open(QStringLiteral("select * from Pazienti"));
+        ds->Insert();
+        QCOMPARE(ds->State(), DatasetState::Insert);
+        ds->FieldByName("Cognome")->SetValue("Verdi");
+        ds->Post();
+        QCOMPARE(ds->State(), DatasetState::Browse);
+        QVERIFY(ds->FieldByName("Id")->AsInteger() > 4);
+        QCOMPARE(ds->FieldByName("Annullato")->AsBoolean(), false);
+        QCOMPARE(ds->RecordCount(), 5);
+        QCOMPARE(m_db->scalar("select count(*) from Pazienti where Cognome = 'Verdi'"), QStringLiteral("1"));
+        // An empty new row is posted too (forms fill it afterwards).
+        ds->Insert();
+        ds->Post();
+        QCOMPARE(m_db->scalar("select count(*) from Pazienti"), QStringLiteral("6"));
+    }
+
+    void failedPostWritesNothingAndKeepsTypedValues()
+    {
+        m_db->exec(QStringLiteral("create trigger no_boom before update on Pazienti when new.Cognome = 'BOOM' "
+                                  "begin select raise(abort, 'rifiutato'); end"));
+        auto ds = open(QStringLiteral("select * from Pazienti order by Id"));
+        ds->FieldByName("Nome")->SetValue("Giulio");
+        ds->FieldByName("Cognome")->SetValue("BOOM");
+        QVERIFY_THROWS_EXCEPTION(db::Error, ds->Post());
+        QCOMPARE(ds->State(), DatasetState::Edit);
+        QCOMPARE(ds->FieldByName("Cognome")->AsString(), QStringLiteral("BOOM"));
+        QCOMPARE(ds->FieldByName("Nome")->AsString(), QStringLiteral("Giulio"));
+        QCOMPARE(m_db->scalar("select Nome from Pazienti where Id = 1"), QStringLiteral("Mario"));
+        // A requery drops the rejected edit.
+        ds->Requery();
+        QCOMPARE(ds->State(), DatasetState::Browse);
+        QCOMPARE(ds->FieldByName("Cognome")->AsString(), QStringLiteral("Rossi"));
+    }
+
+    void readOnlyDatabaseRefusesWithAClearMessage()
+    {
+        auto ds = open(QStringLiteral("select * from Pazienti order by Id"));
+        m_connection->executeNative(QStringLiteral("PRAGMA query_only = 1"));
+        ds->FieldByName("Nome")->SetValue("Giulio");
+        try {
+            ds->Post();
+            QFAIL("the post should fail");
+        } catch (const db::Error &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("sola lettura")), qPrintable(e.message()));
+        }
+        QCOMPARE(ds->FieldByName("Nome")->AsString(), QStringLiteral("Giulio"));
+        QCOMPARE(m_db->scalar("select Nome from Pazienti where Id = 1"), QStringLiteral("Mario"));
+    }
+
+    void stateSequencesOfTheForms()
+    {
+        auto ds = open(QStringLiteral("select * from Pazienti order by Id"));
+        // Edit, Post, Edit, UpdateRecord: written and left in edit.
+        ds->Edit();
+        ds->FieldByName("Note")->SetValue("prima");
+        ds->Post();
+        ds->Edit();
+        ds->UpdateRecord();
+        QCOMPARE(ds->State(), DatasetState::Edit);
+        QCOMPARE(m_db->scalar("select Note from Pazienti where Id = 1"), QStringLiteral("prima"));
+        // A pending edit is posted by a move.
+        ds->FieldByName("Note")->SetValue("dopo");
+        ds->Next();
+        QCOMPARE(m_db->scalar("select Note from Pazienti where Id = 1"), QStringLiteral("dopo"));
+        // Edit, Insert, Edit: one row in insert state.
+        ds->Edit();
+        ds->Insert();
+        ds->Edit();
+        QCOMPARE(ds->State(), DatasetState::Insert);
+        ds->Cancel();
+        QCOMPARE(ds->RecordCount(), 4);
+        // Edit on an empty dataset inserts, as the form library does.
+        auto empty = open(QStringLiteral("select * from TempAvvisi"));
+        empty->Edit();
+        QCOMPARE(empty->State(), DatasetState::Insert);
+        // Close discards a pending edit.
+        ds->First();
+        ds->FieldByName("Note")->SetValue("perso");
+        ds->Close();
+        QCOMPARE(m_db->scalar("select Note from Pazienti where Id = 1"), QStringLiteral("dopo"));
+    }
+
+    void valueConversions()
+    {
+        auto ds = open(QStringLiteral("select * from Pazienti order by Id"));
+        db::Field *annullato = ds->FieldByName("Annullato");
+        annullato->SetValue("True");
+        QCOMPARE(annullato->AsBoolean(), true);
+        annullato->SetValue("False");
+        QCOMPARE(annullato->AsBoolean(), false);
+        ds->FieldByName("DataNascita")->SetValue("15/03/2024");
+        QCOMPARE(ds->FieldByName("DataNascita")->AsDateTime(), db::naiveDateTime(QDate(2024, 3, 15)));
+        QCOMPARE(ds->FieldByName("DataNascita")->AsString(), QStringLiteral("15/03/2024"));
+        ds->FieldByName("DataNascita")->SetValue("  /  /    ");
+        QVERIFY(ds->FieldByName("DataNascita")->IsNull());
+        QVERIFY_THROWS_EXCEPTION(db::Error, ds->FieldByName("DataNascita")->SetValue("31/02/2024"));
+        ds->FieldByName("Telefono")->SetValue("");
+        QVERIFY(!ds->FieldByName("Telefono")->IsNull());
+        ds->FieldByName("SaldoInizioAnno")->SetValue("1,5");
+        QCOMPARE(ds->FieldByName("SaldoInizioAnno")->AsFloat(), 1.5);
+        QCOMPARE(ds->FieldByName("SaldoInizioAnno")->AsString(), QStringLiteral("1,5"));
+        ds->Post();
+        QCOMPARE(m_db->scalar("select Telefono from Pazienti where Id = 1"), QString());
+        QCOMPARE(m_db->scalar("select typeof(Telefono) from Pazienti where Id = 1"), QStringLiteral("text"));
+        QCOMPARE(m_db->scalar("select Annullato from Pazienti where Id = 1"), QStringLiteral("0"));
+    }
+
+    void filterSortAndBookmarks()
+    {
+        auto ds = open(QStringLiteral("select * from Pazienti order by Id"));
+        ds->setFilter(QStringLiteral("Cognome like 'ro*'"));
+        QCOMPARE(column(*ds, "Cognome"), (QStringList{"Rossi", "rossetti"}));
+        ds->Last();
+        const Dataset::Bookmark rossetti = ds->GetBookmark();
+        ds->setSort(QStringLiteral("Cognome ASC"));
+        QCOMPARE(ds->Sort(), QStringLiteral("Cognome ASC"));
+        QCOMPARE(column(*ds, "Cognome"), (QStringList{"rossetti", "Rossi"}));
+        ds->Requery();
+        QCOMPARE(ds->Filter(), QStringLiteral("Cognome like 'ro*'"));
+        QCOMPARE(ds->RecordCount(), 2);
+        ds->setFilter(QString());
+        QCOMPARE(column(*ds, "Cognome"), (QStringList{"Àlberti", "Bianchi", "rossetti", "Rossi"}));
+        ds->setSort(QStringLiteral("Numero DESC"));
+        QCOMPARE(column(*ds, "Numero"), (QStringList{"9", "2", "10", "1"})); // a text column sorts as text
+        ds->setSort(QStringLiteral("DataNascita"));
+        QCOMPARE(column(*ds, "Cognome").mid(2), (QStringList{"Bianchi", "Rossi"}));
+        QVERIFY_THROWS_EXCEPTION(db::Error, ds->setSort(QStringLiteral("Manca ASC")));
+        QVERIFY_THROWS_EXCEPTION(db::Error, ds->setFilter(QStringLiteral("Cognome like")));
+        QCOMPARE(ds->RecordCount(), 4);
+
+        auto requeried = open(QStringLiteral("select * from Pazienti order by Id"));
+        requeried->Last();
+        const Dataset::Bookmark last = requeried->GetBookmark();
+        requeried->setFilter(QStringLiteral("Nome like '*a*'"));
+        requeried->setSort(QStringLiteral("Nome DESC"));
+        requeried->GotoBookmark(last);
+        QCOMPARE(requeried->FieldByName("Cognome")->AsString(), QStringLiteral("Àlberti"));
+        Q_UNUSED(rossetti);
+
+        // A filter posts a pending edit first.
+        requeried->FieldByName("Note")->SetValue("filtrato");
+        requeried->setFilter(QString());
+        QCOMPARE(m_db->scalar("select Note from Pazienti where Id = 4"), QStringLiteral("filtrato"));
+    }
+
+    void cursorMovesAndLocate()
+    {
+        auto ds = open(QStringLiteral("select * from Pazienti order by Id"));
+        QVERIFY(ds->Bof());
+        ds->Prior();
+        QCOMPARE(ds->RecNo(), 1);
+        int seen = 0;
+        for (ds->First(); !ds->Eof(); ds->Next())
+            ++seen;
+        QCOMPARE(seen, 4);
+        QCOMPARE(ds->RecNo(), 4);
+        QVERIFY(!ds->Locate("Cognome", "ROSSI")); // exact, case counts
+        QCOMPARE(ds->RecNo(), 4);
+        QVERIFY(ds->Locate("Id", 2));
+        QCOMPARE(ds->FieldByName("Cognome")->AsString(), QStringLiteral("Bianchi"));
+        QVERIFY(ds->Locate("Id", "3"));
+        ds->Delete();
+        QCOMPARE(ds->RecordCount(), 3);
+        QCOMPARE(ds->FieldByName("Id")->AsInteger(), 4);
+        ds->Delete();
+        QCOMPARE(ds->FieldByName("Id")->AsInteger(), 2); // the last gone: on the new last
+        QCOMPARE(m_db->scalar("select count(*) from Pazienti"), QStringLiteral("2"));
+    }
+
+    void topDatasetStaysUpdatable()
+    {
+        auto ds = open(QStringLiteral("select top 1 * from TempAvvisi where NomeComputer ='PC1'"));
+        QCOMPARE(ds->RecordCount(), 0);
+        ds->Insert();
+        ds->FieldByName("NomeComputer")->SetValue("PC1");
+        ds->Edit();
+        ds->Post();
+        ds->Edit();
+        ds->UpdateRecord();
+        QVERIFY(ds->FieldByName("Id")->AsInteger() > 0);
+        ds->FieldByName("Testo")->SetValue("testo della campagna");
+        ds->Post();
+        QCOMPARE(m_db->scalar("select Testo from TempAvvisi where NomeComputer = 'PC1'"),
+                 QStringLiteral("testo della campagna"));
+    }
+
+    void wrappedQueryKeepsColumnNames()
+    {
+        const QString bare = QStringLiteral("select Paziente & ' ' & Note as Descrizione, Storico, Data from Calendario");
+        auto inner = open(bare);
+        auto wrapped = open(QStringLiteral("Select * from (") + bare + QStringLiteral(")"));
+        QCOMPARE(wrapped->FieldCount(), inner->FieldCount());
+        for (int i = 0; i < inner->FieldCount(); ++i)
+            QCOMPARE(wrapped->Fields(i)->FieldName(), inner->Fields(i)->FieldName());
+        QCOMPARE(wrapped->FieldByName("Storico")->DataType(), 5);
+        auto lower = open(QStringLiteral("select * from (select storico from Calendario)"));
+        QCOMPARE(lower->Fields(0)->FieldName(), QStringLiteral("Storico"));
+    }
+
+    void notificationsAndDisableControls()
+    {
+        auto ds = open(QStringLiteral("select * from Pazienti order by Id"));
+        QSignalSpy rows(ds.get(), &Dataset::rowChanged);
+        QSignalSpy layout(ds.get(), &Dataset::layoutChanged);
+        ds->Next();
+        QCOMPARE(rows.count(), 1);
+        ds->DisableControls();
+        ds->Next();
+        ds->setFilter(QStringLiteral("Cognome like 'b*'"));
+        QCOMPARE(rows.count(), 1);
+        QCOMPARE(layout.count(), 0);
+        ds->EnableControls();
+        QCOMPARE(layout.count(), 1);
+        QCOMPARE(rows.count(), 1);
+    }
+
+    void commandsAndRecordsets()
+    {
+        db::Command command(m_connection.get());
+        command.CommandText = QStringLiteral("select * from Esami where Id = -1");
+        auto empty = command.Execute();
+        QVERIFY(empty);
+        QCOMPARE(empty->RecordCount(), 0);
+        QCOMPARE(empty->FieldByName("Descrizione")->AdoType(), 202);
+        command.CommandText = QStringLiteral("delete * from Pazienti where Cognome like 'ross%'");
+        int changed = -1;
+        QVERIFY(!command.Execute(&changed));
+        QCOMPARE(changed, 2);
+        command.CommandText = QStringLiteral("insert into Branche (Descrizione) values ('Cardiologia')");
+        command.Execute();
+        command.CommandText = QStringLiteral("SELECT @@IDENTITY as ID;");
+        auto identity = command.Execute();
+        QCOMPARE(identity->FieldByName("ID")->AsInteger(),
+                 m_db->scalar("select max(Id) from Branche").toInt());
+        command.CommandText = QStringLiteral("select * from NonEsiste");
+        QVERIFY_THROWS_EXCEPTION(db::Error, command.Execute());
+    }
+
+    void twoWorkstationsOnOneFile()
+    {
+        auto other = m_db->connect();
+        auto mine = open(QStringLiteral("select * from Branche"));
+        other->Execute(QStringLiteral("insert into Branche (Descrizione) values ('Radiologia')"));
+        QCOMPARE(mine->RecordCount(), 0);
+        mine->Requery();
+        QCOMPARE(mine->RecordCount(), 1);
+
+        // A writer waits for the other's lock instead of failing.
+        other->BeginTrans();
+        other->Execute(QStringLiteral("update Branche set Descrizione = 'Ecografia'"));
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            other->CommitTrans();
+        });
+        m_connection->Execute(QStringLiteral("update Branche set Descrizione = 'Dermatologia'"));
+        release.join();
+        QCOMPARE(m_db->scalar("select Descrizione from Branche"), QStringLiteral("Dermatologia"));
+    }
+
+    void connectionFailures()
+    {
+        db::Connection wrong;
+        wrong.setConnectionString(QString(m_db->connectionString()).replace(TestDatabase::account(), "intruso"));
+        QVERIFY_THROWS_EXCEPTION(db::Error, wrong.Open());
+        try {
+            wrong.Open();
+        } catch (const db::Error &e) {
+            QVERIFY(!e.message().contains("intruso"));
+        }
+        db::Connection missing;
+        missing.setConnectionString(QStringLiteral("Data Source=%1manca.mdb;User ID=a;Password=a").arg(m_db->folder()));
+        QVERIFY_THROWS_EXCEPTION(db::Error, missing.Open());
+        QVERIFY(!missing.Connected());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataset)
+#include "tst_dataset.moc"

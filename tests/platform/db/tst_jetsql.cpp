@@ -1,0 +1,362 @@
+// The Jet SQL texts of the programs, translated and run on a raw SQLite
+// database with the Jet functions registered.
+
+#include "platform/db/DbError.h"
+#include "platform/db/JetSql.h"
+
+#include <QtTest>
+
+#include <sqlite3.h>
+
+namespace {
+
+const char *const schema = R"(
+CREATE TABLE Pazienti (Id INTEGER PRIMARY KEY AUTOINCREMENT, Cognome TEXT(50), Nome TEXT(50),
+  Via TEXT(50), Numero TEXT(10), Cap TEXT(5), Comune TEXT(50), Comune_id INTEGER, Provincia TEXT(2),
+  Telefono TEXT(20), Fax TEXT(20), Cellulare TEXT(20), EMail TEXT(50), Internet TEXT(50),
+  DataNascita DATETIME, CodFiscale TEXT(16), Note TEXT(255), Categoria_ID INTEGER,
+  ColoreCategoria INTEGER, Annullato BOOLEAN NOT NULL DEFAULT 0, SaldoInizioAnno CURRENCY,
+  NominativoDocumenti TEXT(100), NominativoVisualizzato TEXT(100));
+CREATE TABLE PazientiCategoria (ID INTEGER PRIMARY KEY AUTOINCREMENT, Descrizione TEXT(50), ColoreCategoria INTEGER);
+CREATE TABLE Calendario (Id INTEGER PRIMARY KEY AUTOINCREMENT, Data DATETIME, TipologiaCalendario TEXT(50),
+  Note TEXT(255), Conclusa BOOLEAN NOT NULL DEFAULT 0, Paziente_ID INTEGER, Paziente TEXT(100),
+  Storico BOOLEAN NOT NULL DEFAULT 0);
+CREATE TABLE PianoLavoro (Id INTEGER PRIMARY KEY AUTOINCREMENT, Data DATETIME, Note TEXT(255),
+  Storico BOOLEAN NOT NULL DEFAULT 0);
+CREATE TABLE PianoLavoro_Pazienti (Id INTEGER PRIMARY KEY AUTOINCREMENT, PianoLavoro_Id INTEGER,
+  Numero INTEGER, Cognome TEXT(50), Nome TEXT(50), CodFiscale TEXT(16));
+CREATE TABLE PianoLavoro_Esami (Id INTEGER PRIMARY KEY AUTOINCREMENT, PianoLavoro_Id INTEGER,
+  PianoLavoroPaziente_Id INTEGER, NumeroRiga INTEGER, Codice_GruppoEsami TEXT(20), Codice TEXT(20), Esame TEXT(100));
+CREATE TABLE Esami (Id INTEGER PRIMARY KEY AUTOINCREMENT, Codice TEXT(20), Descrizione TEXT(100),
+  DescrizioneRicerca TEXT(100), Branca TEXT(50));
+CREATE TABLE GruppoEsami_Righe (Id INTEGER PRIMARY KEY AUTOINCREMENT, Gruppo_Esame_ID INTEGER, Esame_Id INTEGER, Ordine INTEGER);
+CREATE TABLE Comuni (ID INTEGER PRIMARY KEY AUTOINCREMENT, Comune TEXT(50), Cap TEXT(5));
+CREATE TABLE Indirizzi (id_cap INTEGER PRIMARY KEY AUTOINCREMENT, Frazione TEXT(50), NumeroCivico TEXT(10),
+  Cap TEXT(5), Indirizzo TEXT(100), Comune_ID INTEGER);
+CREATE TABLE TempAvvisi (Id INTEGER PRIMARY KEY AUTOINCREMENT, NomeComputer TEXT(15), Testo LONGTEXT);
+CREATE TABLE TempAvvisiPazienti (Id INTEGER PRIMARY KEY AUTOINCREMENT, NomeComputer TEXT(15), Paziente_ID INTEGER);
+CREATE TABLE TempoEtichette (Id INTEGER PRIMARY KEY AUTOINCREMENT, NomeComputer TEXT(15), Codice TEXT(20), Descrizione TEXT(100));
+CREATE TABLE TipoEsportazioniCrystalReport (Id INTEGER PRIMARY KEY AUTOINCREMENT, Attivo BOOLEAN NOT NULL DEFAULT 0, Descrizione TEXT(50));
+CREATE TABLE Strano ([Top] INTEGER, [True] TEXT(10));
+
+INSERT INTO Pazienti (Cognome, Nome, CodFiscale, NominativoDocumenti, NominativoVisualizzato, Categoria_ID, ColoreCategoria, Annullato, DataNascita)
+VALUES ('Rossi', 'Mario', NULL, 'Rossi Mario', 'Rossi Mario', 1, 255, 0, '1980-05-04 00:00:00'),
+       ('Èrcoli', 'Anna', 'RCLNNA', 'Èrcoli Anna', 'Èrcoli Anna - RCLNNA', 2, 100, 0, NULL),
+       ('Bianchi', NULL, 'BNC', 'Bianchi', 'Bianchi - BNC', 1, 255, 1, NULL);
+INSERT INTO PazientiCategoria (Descrizione, ColoreCategoria) VALUES ('Uno', 255), ('Due', 100);
+INSERT INTO Calendario (Data, Conclusa, Storico, Paziente_ID, Paziente)
+VALUES ('2023-06-10 09:00:00', 0, 0, 1, 'vecchio'), ('2023-12-31 23:59:59', 1, 0, 2, NULL),
+       ('2024-01-01 00:00:00', 0, 1, 1, 'vecchio'), ('2024-03-15 10:00:00', 1, 1, 3, 'altro');
+INSERT INTO PianoLavoro (Data, Storico) VALUES ('2023-12-31 00:00:00', 0), ('2024-01-01 00:00:00', 1);
+INSERT INTO PianoLavoro_Pazienti (PianoLavoro_Id, Numero, Cognome, Nome, CodFiscale)
+VALUES (1, 2, 'Verdi', NULL, 'VRD'), (1, 1, 'Neri', 'Luca', NULL), (2, 1, 'Gialli', 'Ugo', 'GLL');
+INSERT INTO PianoLavoro_Esami (PianoLavoro_Id, PianoLavoroPaziente_Id, NumeroRiga, Codice, Esame)
+VALUES (1, 1, 1, 'E1', 'Emocromo'), (1, 2, 1, 'E2', 'Glicemia');
+INSERT INTO TempAvvisi (NomeComputer, Testo) VALUES ('PC1', 'uno'), ('PC1', 'due'), ('PC2', 'tre');
+INSERT INTO TipoEsportazioniCrystalReport (Attivo, Descrizione) VALUES (1, 'PDF'), (0, 'Word');
+INSERT INTO Strano VALUES (7, 'sì');
+)";
+
+// The rows of a result: columns joined by "|", rows by "\n", Null as NULL.
+QString rowsOf(sqlite3_stmt *statement)
+{
+    QStringList rows;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        QStringList columns;
+        for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+            if (sqlite3_column_type(statement, c) == SQLITE_NULL)
+                columns << QStringLiteral("NULL");
+            else
+                columns << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, c)));
+        }
+        rows << columns.join(QLatin1Char('|'));
+    }
+    return rows.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class TestJetSql : public QObject {
+    Q_OBJECT
+
+private:
+    sqlite3 *m_db = nullptr;
+
+    sqlite3_stmt *prepare(const QString &sql)
+    {
+        sqlite3_stmt *statement = nullptr;
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v2(m_db, utf8.constData(), -1, &statement, nullptr) != SQLITE_OK)
+            qWarning("%s\n  in: %s", sqlite3_errmsg(m_db), utf8.constData());
+        return statement;
+    }
+
+    // Translates, runs and returns the rows; an engine error as "ERROR: ...".
+    QString run(const QString &jet)
+    {
+        sqlite3_stmt *statement = prepare(db::translateJetSql(jet));
+        if (!statement)
+            return QStringLiteral("ERROR: ") + QString::fromUtf8(sqlite3_errmsg(m_db));
+        QString rows = rowsOf(statement);
+        if (sqlite3_finalize(statement) != SQLITE_OK)
+            return QStringLiteral("ERROR: ") + QString::fromUtf8(sqlite3_errmsg(m_db));
+        return rows;
+    }
+
+    QStringList columnNames(const QString &jet)
+    {
+        sqlite3_stmt *statement = prepare(db::translateJetSql(jet));
+        QStringList names;
+        for (int c = 0; statement && c < sqlite3_column_count(statement); ++c)
+            names << QString::fromUtf8(sqlite3_column_name(statement, c));
+        sqlite3_finalize(statement);
+        return names;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QCOMPARE(sqlite3_open(":memory:", &m_db), SQLITE_OK);
+        db::registerJetFunctions(m_db);
+        char *error = nullptr;
+        QVERIFY2(sqlite3_exec(m_db, schema, nullptr, nullptr, &error) == SQLITE_OK, error);
+    }
+
+    void cleanup()
+    {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+
+    void selects_data()
+    {
+        QTest::addColumn<QString>("jet");
+        QTest::addColumn<QString>("expected");
+
+        // Date literals: month first, "." or ":" in the time.
+        QTest::newRow("date") << "select #3/7/2024#" << "2024-03-07 00:00:00";
+        QTest::newRow("date time dots") << "select #3/7/2024 14.5.0#" << "2024-03-07 14:05:00";
+        QTest::newRow("date time colons") << "select #12/31/2023 23:59:59#" << "2023-12-31 23:59:59";
+        QTest::newRow("date iso") << "select #2024-03-07#" << "2024-03-07 00:00:00";
+        QTest::newRow("date range") << "select Id from Calendario WHERE Data >= #1/1/2024# AND Data <= #3/15/2024 23.59.59# order by Id"
+                                    << "3\n4";
+        QTest::newRow("date upper bound of a day") << "select count(*) from Calendario where Data <= #12/31/2023 23.59.59#" << "2";
+
+        // "&": Null parts count as "", literals double-quoted as Jet writes them.
+        QTest::newRow("& patient name") << "select Paziente from (select  Cognome & \" \" & Nome & \" - \" & CodFiscale as Paziente, * from Pazienti Order by NominativoVisualizzato)"
+                                        << "Bianchi  - BNC\nRossi Mario - \nÈrcoli Anna - RCLNNA";
+        QTest::newRow("& with apostrophes") << "select PianoLavoro_Pazienti.Cognome & ' ' & PianoLavoro_Pazienti.Nome from PianoLavoro_Pazienti where Id = 1"
+                                            << "Verdi ";
+        QTest::newRow("& binds looser than +") << "select 1 + 2 & 3 * 2" << "36";
+        QTest::newRow("& binds tighter than =") << "select 'a' & 'b' = 'ab'" << "1";
+        QTest::newRow("& in where and parentheses") << "select Id from Pazienti where (Cognome & Nome) = 'RossiMario' or Nome & '' = 'Anna' order by Id"
+                                                    << "1\n2";
+        QTest::newRow("& with function operand") << "select UCase(Cognome) & '-' & Len(Nome) from Pazienti where Id = 3" << "BIANCHI-";
+        QTest::newRow("& of Nulls") << "select Null & Null" << "";
+        QTest::newRow("double-quoted apostrophe") << "select \"l'uomo \"\"saggio\"\"\"" << "l'uomo \"saggio\"";
+
+        // TOP n -> LIMIT n closing its own select.
+        QTest::newRow("top") << "select top 1 * from TempAvvisi where NomeComputer ='PC1'" << "1|PC1|uno";
+        QTest::newRow("top trailing blank") << "select top 1 * from TempAvvisi " << "1|PC1|uno";
+        QTest::newRow("top order by") << "SELECT TOP 2 Cognome FROM Pazienti ORDER BY Cognome desc" << "Èrcoli\nRossi";
+        QTest::newRow("top distinct") << "SELECT DISTINCT TOP 1 NomeComputer FROM TempAvvisi order by NomeComputer desc" << "PC2";
+        QTest::newRow("top in sub-select") << "select Cognome from Pazienti where Id in (select top 1 Id from Pazienti order by Id desc)" << "Bianchi";
+        QTest::newRow("top around top") << "SELECT TOP 1 * FROM (select top 2 Testo from TempAvvisi order by Id desc)" << "tre";
+
+        QTest::newRow("true false") << "select count(*) from Calendario where Storico = false and Conclusa=True" << "1";
+        QTest::newRow("mod") << "select 7 mod 3" << "1";
+        QTest::newRow("parenthesised joins") << "SELECT PianoLavoro_Pazienti.Cognome, PianoLavoro_Esami.Esame FROM PianoLavoro_Esami INNER JOIN (PianoLavoro INNER JOIN PianoLavoro_Pazienti ON PianoLavoro.ID = PianoLavoro_Pazienti.PianoLavoro_Id) ON PianoLavoro_Esami.PianoLavoroPaziente_Id = PianoLavoro_Pazienti.ID where PianoLavoro.Id=1 ORDER BY PianoLavoro_Pazienti.Numero"
+                                             << "Neri|Glicemia\nVerdi|Emocromo";
+        QTest::newRow("S6 with its parts") << "SELECT PianoLavoro_Pazienti.Numero, PianoLavoro_Pazienti.Cognome & ' ' & PianoLavoro_Pazienti.Nome as Nominativo, PianoLavoro_Pazienti.CodFiscale FROM PianoLavoro INNER JOIN PianoLavoro_Pazienti ON PianoLavoro.ID = PianoLavoro_Pazienti.PianoLavoro_Id WHERE PianoLavoro.ID=1 order by PianoLavoro_Pazienti.Numero"
+                                           << "1|Neri Luca|NULL\n2|Verdi |VRD";
+        QTest::newRow("wrapped with filter") << "Select * from (SELECT PianoLavoro.Data, PianoLavoro_Pazienti.Numero FROM PianoLavoro INNER JOIN PianoLavoro_Pazienti ON PianoLavoro.ID = PianoLavoro_Pazienti.PianoLavoro_Id ) Where [Data] >=#12/31/2023# AND [Data] <=#12/31/2023 0.0.59# AND [Numero] >=2"
+                                             << "2023-12-31 00:00:00|2";
+
+        // Literals and brackets are never rewritten.
+        QTest::newRow("literal &") << "select 'a & b'" << "a & b";
+        QTest::newRow("literal date") << "select '#1/2/2024#'" << "#1/2/2024#";
+        QTest::newRow("literal true") << "select 'True', \"top 1\"" << "True|top 1";
+        QTest::newRow("bracketed keywords") << "select [Top], [True] from Strano" << "7|sì";
+
+        // LIKE ignores case over every letter, accents still count.
+        QTest::newRow("like accented capital") << "select Cognome from Pazienti where Cognome like 'è%'" << "Èrcoli";
+        QTest::newRow("like case") << "select count(*) from Pazienti where Cognome like 'RO%' or Cognome like '_IANCHI'" << "2";
+        QTest::newRow("like accent counts") << "select count(*) from Pazienti where Cognome like 'e%'" << "0";
+
+        // Functions.
+        QTest::newRow("IIf") << "select IIf(1 > 2, 'a', 'b'), IIf(Null, 1, 2)" << "b|2";
+        QTest::newRow("Nz") << "select Nz(Null), Nz(Null, 5), Nz(3, 5)" << "|5|3";
+        QTest::newRow("Format dates") << "select Format(#3/7/2024 14.5.9#, 'dd/mm/yyyy'), Format(#3/7/2024#, \"yyyy\"), Format(#3/7/2024#, 'mm'), Format(#3/7/2024 14.5.9#, 'hh.nn')"
+                                      << "07/03/2024|2024|03|14.05";
+        QTest::newRow("Format minutes") << "select Format(#3/7/2024 14.5.9#, 'hh:mm'), Format(#3/7/2024 14.5.9#, 'mm:ss'), Format(#3/7/2024 14.5.9#, 'd/m/yy')"
+                                        << "14:05|05:09|7/3/24";
+        QTest::newRow("Format named") << "select Format(#3/7/2024 14.5.9#, 'Short Date'), Format(#3/7/2024 14.5.9#, 'General Date'), Format(#3/7/2024#, 'General Date'), Format(#3/7/2024#, 'dddd d mmmm')"
+                                      << "07/03/2024|07/03/2024 14:05:09|07/03/2024|giovedì 7 marzo";
+        QTest::newRow("Format numbers") << "select Format(1234.5, '#,##0.00'), Format(2.5, '0.00'), Format(-0.004, '0.00'), Format(1234567, '#,##0'), Format(0.256, '0.0%'), Format(2.5)"
+                                        << "1.234,50|2,50|0,00|1.234.567|25,6%|2,5";
+        QTest::newRow("Format Null and text") << "select Format(Null, '0.00'), Format('abc', 'dd/mm/yyyy')" << "NULL|abc";
+        QTest::newRow("Year Month Day") << "select Year(DataNascita), Month(DataNascita), Day(DataNascita) from Pazienti where Id = 1" << "1980|5|4";
+        QTest::newRow("Year of Null") << "select Year(DataNascita) from Pazienti where Id = 2" << "NULL";
+        QTest::newRow("DateSerial carries over") << "select DateSerial(2024, 13, 1), DateSerial(2024, 3, 0)" << "2025-01-01 00:00:00|2024-02-29 00:00:00";
+        QTest::newRow("DateAdd") << "select DateAdd('m', 1, #1/31/2024#), DateAdd('yyyy', 1, #2/29/2024#), DateAdd('d', -1, #3/1/2024#), DateAdd('ww', 2, #3/1/2024#)"
+                                 << "2024-02-29 00:00:00|2025-02-28 00:00:00|2024-02-29 00:00:00|2024-03-15 00:00:00";
+        QTest::newRow("DateAdd time") << "select DateAdd('h', 25, #3/1/2024 10.0.0#), DateAdd('n', 90, #3/1/2024#), DateAdd('s', -1, #3/1/2024#)"
+                                      << "2024-03-02 11:00:00|2024-03-01 01:30:00|2024-02-29 23:59:59";
+        QTest::newRow("DateDiff boundaries") << "select DateDiff('d', #1/1/2024 23.0.0#, #1/2/2024 1.0.0#), DateDiff('m', #1/31/2024#, #2/1/2024#), DateDiff('yyyy', #12/31/2023#, #1/1/2024#), DateDiff('d', #3/1/2024#, #2/28/2024#)"
+                                             << "1|1|1|-2";
+        QTest::newRow("DateDiff weeks and time") << "select DateDiff('ww', #3/2/2024#, #3/3/2024#), DateDiff('h', #3/1/2024 10.59.0#, #3/1/2024 11.0.0#), DateDiff('n', #3/1/2024#, #3/2/2024#), DateDiff('s', #3/1/2024#, #3/1/2024 0.1.1#)"
+                                                 << "1|1|1440|61";
+        QTest::newRow("Left Right Mid") << "select Left('Rossi', 3), Right('Rossi', 2), Mid('Rossi', 2, 3), Mid('Rossi', 4), Left(Null, 2)" << "Ros|si|oss|si|NULL";
+        QTest::newRow("left join still a join") << "select count(*) from Calendario LEFT JOIN Pazienti ON Calendario.Paziente_ID = Pazienti.Id" << "4";
+        QTest::newRow("Len InStr") << "select Len('città'), InStr('Rossi', 'S'), InStr(4, 'Rossi', 's'), InStr('Rossi', 'x'), Len(Null)" << "5|3|4|0|NULL";
+        QTest::newRow("UCase LCase") << "select UCase('èra'), LCase('ÈRA')" << "ÈRA|èra";
+        QTest::newRow("Trim") << "select '[' & Trim('  a ') & '|' & LTrim(' a ') & '|' & RTrim(' a ') & ']'" << "[a|a | a]";
+        QTest::newRow("Val") << "select Val(' 1 2.5abc'), Val('abc'), Val('12,5')" << "12.5|0.0|12.0";
+        QTest::newRow("CStr Str") << "select CStr(2.5), CStr(7), CStr(#3/7/2024#), Str(5), Str(-2.5)" << "2,5|7|07/03/2024| 5|-2.5";
+        QTest::newRow("CInt rounds half to even") << "select CInt(2.5), CInt(3.5), CInt(-2.5), CLng('4,5'), CLng(100000)" << "2|4|-2|4|100000";
+        QTest::newRow("CDbl CDate") << "select CDbl('2,5'), CDbl(3), CDate('07/03/2024'), CDate('07/03/2024 14.05')" << "2.5|3.0|2024-03-07 00:00:00|2024-03-07 14:05:00";
+        QTest::newRow("Int Abs") << "select Int(-2.5), Int(7), Abs(-3)" << "-3.0|7|3";
+        QTest::newRow("CInt overflow") << "select CInt(40000)" << "ERROR: Overflow nella conversione di 40000";
+        QTest::newRow("unknown function") << "select Weekday(#3/7/2024#)" << "ERROR: no such function: Weekday";
+    }
+
+    void selects()
+    {
+        QFETCH(QString, jet);
+        QFETCH(QString, expected);
+        QCOMPARE(run(jet), expected);
+    }
+
+    void todayAndNow()
+    {
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        QCOMPARE(run("select Date()"), today + QStringLiteral(" 00:00:00"));
+        QVERIFY(run("select Now()").startsWith(today));
+        QCOMPARE(run("select DateDiff('d', Date(), Now())"), QStringLiteral("0"));
+    }
+
+    void identityOfLastInsert()
+    {
+        QCOMPARE(run("insert into TempAvvisiPazienti (NomeComputer, Paziente_ID) VALUES('PC1',2)"), QString());
+        QCOMPARE(run("insert into TempAvvisiPazienti (NomeComputer, Paziente_ID) VALUES('PC1',3)"), QString());
+        QCOMPARE(run("SELECT @@IDENTITY as ID;"), QStringLiteral("2"));
+        QCOMPARE(columnNames("SELECT @@IDENTITY as ID;"), QStringList{"ID"});
+    }
+
+    void startUpStatements()
+    {
+        // The scratch deletes touch only this workstation's rows.
+        QCOMPARE(run("delete * from TempAvvisi where NomeComputer ='PC1'"), QString());
+        QCOMPARE(run("select NomeComputer from TempAvvisi"), QStringLiteral("PC2"));
+
+        // History marks with the boundary 1 January 2024.
+        for (const char *mark : {"UPDATE Calendario SET Storico = true where Conclusa=true and Storico = false and Data < #",
+                                 "UPDATE Calendario SET Storico = false where Conclusa=false and Storico = true and Data >= #",
+                                 "UPDATE PianoLavoro SET Storico = true where Storico = false and Data < #",
+                                 "UPDATE PianoLavoro SET Storico = false where Storico = true and Data >= #"})
+            QCOMPARE(run(QLatin1String(mark) + "01/01/2024#"), QString());
+        QCOMPARE(run("select Storico from Calendario order by Id"), QStringLiteral("0\n1\n0\n1"));
+        QCOMPARE(run("select Storico from PianoLavoro order by Id"), QStringLiteral("1\n0"));
+    }
+
+    void updateJoins()
+    {
+        QCOMPARE(run("UPDATE Calendario INNER JOIN Pazienti ON calendario.Paziente_ID = Pazienti.Id SET calendario.Paziente = [Pazienti].[NominativoDocumenti] where Pazienti.Id=1"),
+                 QString());
+        QCOMPARE(run("select Paziente from Calendario order by Id"), QStringLiteral("Rossi Mario\nNULL\nRossi Mario\naltro"));
+
+        QCOMPARE(run("UPDATE Pazienti INNER JOIN PazientiCategoria ON Pazienti.Categoria_ID = PazientiCategoria.ID SET Pazienti.ColoreCategoria = null WHERE Pazienti.Categoria_ID = 1"),
+                 QString());
+        QCOMPARE(run("select ColoreCategoria, Categoria_ID from Pazienti order by Id"), QStringLiteral("NULL|1\n100|2\nNULL|1"));
+
+        // The target may be the joined table, with an expression from the other.
+        QCOMPARE(run("UPDATE PazientiCategoria AS C INNER JOIN Pazienti ON Pazienti.Categoria_ID = C.ID SET C.Descrizione = Pazienti.Cognome & '!' WHERE Pazienti.Id = 2"),
+                 QString());
+        QCOMPARE(run("select Descrizione from PazientiCategoria order by ID"), QStringLiteral("Uno\nÈrcoli!"));
+
+        // A plain UPDATE loses the table name before its SET column too.
+        QCOMPARE(run("UPDATE Calendario SET Calendario.Note = 'n', [Calendario].[Conclusa] = True WHERE Calendario.Id = 1"), QString());
+        QCOMPARE(run("select Note, Conclusa from Calendario where Id = 1"), QStringLiteral("n|1"));
+    }
+
+    // A query wrapped as the report printer and the export designer wrap it
+    // reports the columns of the bare query.
+    void wrappedQueriesKeepColumnNames_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::newRow("S1") << "SELECT Esami.Codice, Esami.Descrizione, Esami.Branca FROM Esami order by Esami.Descrizione";
+        QTest::newRow("S2") << "SELECT Pazienti.NominativoDocumenti, Pazienti.Via, Pazienti.Telefono, Pazienti.Fax, Pazienti.Cellulare, Pazienti.EMail, Pazienti.Comune, Pazienti.CodFiscale, Pazienti.Provincia, Pazienti.Cap, Pazienti.Numero, Pazienti.Internet From Pazienti WHERE Id = 15";
+        QTest::newRow("S3") << "SELECT Pazienti.NominativoDocumenti as PazienteNominativo, Pazienti.Via, Pazienti.Telefono, Pazienti.Fax, Pazienti.Cellulare, Pazienti.EMail, Pazienti.Comune, Pazienti.Provincia, Pazienti.Cap, Pazienti.CodFiscale, Pazienti.Numero, Pazienti.SaldoInizioAnno FROM Pazienti WHERE Pazienti.Annullato=0 order by Pazienti.NominativoDocumenti";
+        QTest::newRow("S4") << "SELECT Calendario.Data, Calendario.TipologiaCalendario, Calendario.Note, Pazienti.NominativoDocumenti as PazienteNominativo, Pazienti.Via AS PazienteIndirizzo, Pazienti.Telefono AS PazienteTelefono, Pazienti.Cellulare AS PazienteCellulare, Pazienti.Comune AS PazienteComune, Pazienti.Provincia AS PazienteProvincia, Pazienti.Cap AS PazienteCap, Pazienti.CodFiscale AS PazienteCodFiscale, Pazienti.Numero AS PazienteCivico FROM Calendario LEFT JOIN Pazienti ON Calendario.Paziente_ID = Pazienti.Id ORDER BY Calendario.Data, Calendario.Paziente";
+        QTest::newRow("S5") << "SELECT NominativoDocumenti as PazienteNominativo, Pazienti.Via AS Indirizzo, Pazienti.Telefono, Pazienti.Cellulare, Pazienti.Comune, Pazienti.Provincia, Pazienti.Cap, Pazienti.CodFiscale, Pazienti.Numero AS Civico, TempAvvisi.Testo FROM (TempAvvisiPazienti INNER JOIN Pazienti ON TempAvvisiPazienti.Paziente_ID = Pazienti.Id) INNER JOIN TempAvvisi ON TempAvvisiPazienti.NomeComputer = TempAvvisi.NomeComputer WHERE TempAvvisiPazienti.NomeComputer = 'PC1' ORDER BY Pazienti.NominativoDocumenti";
+        QTest::newRow("S6") << "SELECT PianoLavoro_Pazienti.Numero, PianoLavoro_Pazienti.Cognome & ' ' & PianoLavoro_Pazienti.Nome as Nominativo, PianoLavoro_Pazienti.CodFiscale FROM PianoLavoro INNER JOIN PianoLavoro_Pazienti ON PianoLavoro.ID = PianoLavoro_Pazienti.PianoLavoro_Id WHERE PianoLavoro.ID=1 order by PianoLavoro_Pazienti.Numero";
+        QTest::newRow("S7") << "SELECT PianoLavoro_Pazienti.Numero, PianoLavoro_Pazienti.Cognome & ' ' & PianoLavoro_Pazienti.Nome AS Nominativo, PianoLavoro_Pazienti.CodFiscale, PianoLavoro.Data, PianoLavoro.Note, PianoLavoro_Esami.Esame, PianoLavoro_Esami.Codice_GruppoEsami, PianoLavoro_Esami.Codice, PianoLavoro_Esami.NumeroRiga FROM PianoLavoro_Esami INNER JOIN (PianoLavoro INNER JOIN PianoLavoro_Pazienti ON PianoLavoro.ID = PianoLavoro_Pazienti.PianoLavoro_Id) ON PianoLavoro_Esami.PianoLavoroPaziente_Id = PianoLavoro_Pazienti.ID where PianoLavoro.Id=1 ORDER BY PianoLavoro_Pazienti.Numero, PianoLavoro_Esami.NumeroRiga";
+        QTest::newRow("S8") << "SELECT PianoLavoro.Data, PianoLavoro.Note, PianoLavoro_Pazienti.Numero, PianoLavoro_Pazienti.Cognome & ' ' & PianoLavoro_Pazienti.Nome AS Nominativo, PianoLavoro_Pazienti.CodFiscale, PianoLavoro_Esami.Esame, PianoLavoro_Esami.Codice_GruppoEsami, PianoLavoro_Esami.Codice as CodiceEsame, PianoLavoro_Esami.NumeroRiga FROM PianoLavoro_Esami INNER JOIN (PianoLavoro INNER JOIN PianoLavoro_Pazienti ON PianoLavoro.ID = PianoLavoro_Pazienti.PianoLavoro_Id) ON PianoLavoro_Esami.PianoLavoroPaziente_Id = PianoLavoro_Pazienti.ID  ORDER BY PianoLavoro.Data,PianoLavoro_Pazienti.Numero ";
+        QTest::newRow("S9") << "SELECT DISTINCT PianoLavoro_Pazienti.Cognome, PianoLavoro_Pazienti.Nome, PianoLavoro_Pazienti.CodFiscale FROM PianoLavoro_Pazienti order by PianoLavoro_Pazienti.Cognome, PianoLavoro_Pazienti.Nome";
+        QTest::newRow("patients") << "select  Cognome & \" \" & Nome & \" - \" & CodFiscale as Paziente, * from Pazienti Order by NominativoVisualizzato";
+        QTest::newRow("addresses") << "SELECT top 1 id_cap, Frazione, NumeroCivico, Indirizzi.Cap, Comune_ID, Indirizzo, Comuni.Comune FROM Indirizzi INNER JOIN Comuni ON Indirizzi.Comune_ID = Comuni.ID order by Frazione, Indirizzo";
+        QTest::newRow("group rows") << "SELECT TOP 1 Esami.Codice, Esami.Descrizione, GruppoEsami_Righe.Gruppo_Esame_ID, GruppoEsami_Righe.Ordine, GruppoEsami_Righe.Id as Ide FROM GruppoEsami_Righe INNER JOIN Esami ON GruppoEsami_Righe.Esame_Id = Esami.ID ORDER BY GruppoEsami_Righe.Ordine";
+        QTest::newRow("active exports") << "select * from TipoEsportazioniCrystalReport where Attivo=true Order by Descrizione";
+    }
+
+    void wrappedQueriesKeepColumnNames()
+    {
+        QFETCH(QString, query);
+        const QStringList bare = columnNames(query);
+        QVERIFY(!bare.isEmpty());
+        QCOMPARE(columnNames("Select * from (" + query + ")"), bare);
+        QCOMPARE(columnNames("SELECT TOP 1 * FROM (" + query + ")"), bare);
+        QCOMPARE(columnNames("select distinct [" + bare.last() + "] from (" + query + ") ORDER BY [" + bare.last() + "]"),
+                 QStringList{bare.last()});
+    }
+
+    void topStaysInsideWithoutTopLevelLimit()
+    {
+        const QString inner = db::translateJetSqlWithoutTopLevelLimit(
+            "select top 1 * from TempAvvisi where Id in (select top 2 Id from TempAvvisi order by Id desc)");
+        QVERIFY2(inner.count(QLatin1String("LIMIT")) == 1, qPrintable(inner));
+        sqlite3_stmt *statement = prepare(inner);
+        QCOMPARE(rowsOf(statement), QStringLiteral("2|PC1|due\n3|PC2|tre"));
+        sqlite3_finalize(statement);
+    }
+
+    void untranslatableTextsFail_data()
+    {
+        QTest::addColumn<QString>("jet");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("open apostrophe") << "select * from Pazienti where Cognome = 'Rossi" << "testo tra virgolette non chiuso";
+        QTest::newRow("open double quote") << "select \"abc from Pazienti" << "testo tra virgolette non chiuso";
+        QTest::newRow("open bracket") << "select [Cognome from Pazienti" << "parentesi quadre non chiuso";
+        QTest::newRow("open date") << "select * from Calendario where Data < #1/1/2024" << "data tra # non chiusa";
+        QTest::newRow("day first") << "select #31/12/2023#" << "data non valida #31/12/2023#";
+        QTest::newRow("no such day") << "select #2/30/2024#" << "data non valida";
+        QTest::newRow("bad time") << "select #1/1/2024 25.0.0#" << "data non valida";
+        QTest::newRow("not a date") << "select #abc#" << "data non valida";
+        QTest::newRow("open parenthesis") << "select (1 + 2" << "parentesi aperta";
+        QTest::newRow("stray parenthesis") << "select 1 + 2)" << "parentesi chiusa";
+        QTest::newRow("lonely &") << "select Cognome & from Pazienti" << "operando mancante";
+        QTest::newRow("top percent") << "select top 10 percent * from Pazienti" << "PERCENT";
+        QTest::newRow("top in union") << "select top 1 Id from Pazienti union select Id from Calendario" << "UNION";
+        QTest::newRow("left join update") << "UPDATE Calendario LEFT JOIN Pazienti ON Calendario.Paziente_ID = Pazienti.Id SET Calendario.Paziente = Pazienti.Cognome" << "solo INNER JOIN";
+        QTest::newRow("update two tables") << "UPDATE Calendario INNER JOIN Pazienti ON Calendario.Paziente_ID = Pazienti.Id SET Calendario.Paziente = 'x', Pazienti.Note = 'y'" << "una sola tabella";
+        QTest::newRow("letters after a number") << "select 12abc" << "numero non valido";
+        QTest::newRow("unknown character") << "select 2 ^ 3" << "carattere non ammesso '^'";
+        QTest::newRow("unknown variable") << "select @@ROWCOUNT" << "variabile sconosciuta";
+    }
+
+    void untranslatableTextsFail()
+    {
+        QFETCH(QString, jet);
+        QFETCH(QString, reason);
+        try {
+            db::translateJetSql(jet);
+            QFAIL("translated without error");
+        } catch (const db::Error &error) {
+            QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
+            QVERIFY2(error.message().contains(jet), "the message names the statement");
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJetSql)
+#include "tst_jetsql.moc"
