@@ -1,5 +1,6 @@
 #include "support/FormFixture.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/ControlEvents.h"
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBComboBox.h"
 #include "platform/ui/DBEdit.h"
@@ -64,7 +65,12 @@ private Q_SLOTS:
         edit->end(false);
         QTest::keyClicks(edit, QStringLiteral("ni"));
         QCOMPARE(f.persons.State(), db::DatasetState::Edit);
-        f.persons.Post(); // asks the edit for its pending text
+        QString seenOnExit;
+        connect(ControlEvents::of(edit), &ControlEvents::exit, edit,
+                [&] { seenOnExit = f.persons.FieldByName(QStringLiteral("Cognome"))->AsString(); });
+        w.elsewhere->setFocus();
+        QCOMPARE(seenOnExit, QStringLiteral("Rossini")); // written before the form's exit handler
+        f.persons.Post();
         QCOMPARE(f.stored(QStringLiteral("select Cognome from ProvaPersone where Id = 1")), QStringLiteral("Rossini"));
         QCOMPARE(edit->text(), QStringLiteral("Rossini"));
     }
@@ -109,8 +115,11 @@ private Q_SLOTS:
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, QStringLiteral("31/02/2024"));
+        int exits = 0;
+        connect(ControlEvents::of(edit), &ControlEvents::exit, edit, [&exits] { ++exits; });
         w.elsewhere->setFocus();
         QCOMPARE(script.messages().size(), 1);
+        QCOMPARE(exits, 0); // the form's exit handler waits for a value that can be written
         QVERIFY(script.messages().at(0).text.contains(QStringLiteral("DataNascita")));
         QCOMPARE(QApplication::focusWidget(), edit);
         QCOMPARE(edit->text(), QStringLiteral("31/02/2024")); // nothing typed is lost
