@@ -1,0 +1,124 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <stdexcept>
+
+// This workstation's computer name: the key of every per-workstation row.
+extern QString NomeComputer;
+// Full path of the database file.
+extern QString DatabasePath;
+// The Jet connection string of DatabasePath.
+extern QString ConnectionString;
+// Where the options form opens its folder picker.
+extern QString ArchivePath;
+// The company name of the main window's caption.
+extern QString CompanyName;
+
+// The print kind of the next print request; every caller sets it just
+// before calling Tform_DB::Button2Click.
+extern int TipoStampa;
+constexpr int StampaEsami = 1;
+constexpr int StampaPrivacyPazienti = 2;
+constexpr int StampaPazienti = 3;
+constexpr int StampaCalendario = 4;
+constexpr int StampaAvvisi = 5;
+constexpr int StampaEtichettePazienti = 6;
+constexpr int StampaPianoLavoro = 7;
+constexpr int StampaElencoPianiLavoro = 8;
+constexpr int StampaPazientiPianoLavoro = 9;
+
+// The report printer of the last print request.
+extern QString StampaExePath;
+
+// The report printer could not be started: the request row is written, but
+// nobody will print it. The message is Italian and meant for the user.
+class PrintStartError : public std::runtime_error {
+public:
+    explicit PrintStartError(const QString &message) : std::runtime_error(message.toStdString()) {}
+};
+
+// The data module: the one connection to the database and the datasets the
+// forms share. It has no window; the forms reach it through form_DB.
+class Tform_DB : public QObject {
+    Q_OBJECT
+public:
+    explicit Tform_DB(QObject *parent = nullptr);
+
+    db::Connection Connessione;
+
+    db::Dataset Table12;
+    db::Dataset Table8;
+    db::Dataset Table1;
+    db::Dataset TableOpzioni;
+    db::Dataset TableTempEtichette;
+    db::Dataset TableProvince;
+    db::Dataset TableRegioni;
+    db::Dataset TableCategoriePazienti;
+    db::Dataset TablePersonalizzazioni;
+    db::Dataset TableColori;
+    db::Dataset TableNazioni;
+    db::Dataset TableIndirizzi;
+    db::Dataset TableGriglie;
+    db::Dataset TableTempStampa;
+    db::Dataset TableTipoEsportazioniCrystalReport;
+    db::Dataset TableCalendario;
+    db::Dataset TableTipologiaCalendario;
+    db::Dataset TableMesi;
+    db::Dataset TablePazienti;
+    db::Dataset TableAvvisi;
+    db::Dataset TableTempAvvisi;
+    db::Dataset TableTempAvvisiPazienti;
+    db::Dataset TableBranche;
+    db::Dataset TableEsamiRegionali;
+    db::Dataset TableGruppiEsamiTestata;
+    db::Dataset TableGruppiEsamiRighe;
+    db::Dataset TablePianoLavoro_Testata;
+    db::Dataset TablePianoLavoro_Pazienti;
+    db::Dataset TablePianoLavoro_Esami;
+    db::Dataset TableVisualizzaGruppiEsami_Righe;
+
+    // The data sources of the datasets (Source12, Source8, ... one per
+    // dataset) join here with the form layer; SourcePianoLavoro_Pazienti's
+    // data change then calls SourcePianoLavoro_PazientiDataChange.
+
+    // Takes this workstation's name.
+    void FormCreate();
+
+    // Closes every shared dataset, points the per-workstation ones at this
+    // workstation's rows, creates its TempAvvisi row when missing and opens
+    // the others in a fixed order. Stops at the first dataset that cannot
+    // be opened (throws db::Error); the ones after it stay closed.
+    void cmdConnessioneClick();
+
+    // Empties the filters of the eight datasets the lists search in.
+    void cmdFiltriClick();
+
+    // Long memo texts are shown in lists by their first 400 characters;
+    // assign to Field::OnGetText.
+    static void ConvertiMemo(db::Field &Sender, QString &Text, bool DisplayText);
+
+    // Reloads the exams of the current work-plan patient.
+    void SourcePianoLavoro_PazientiDataChange();
+    // The work-plan editor enables or disables its two grids here (false
+    // when the plan has no patients).
+    std::function<void(bool enabled)> PianoLavoroGridsEnabled;
+
+    // Replaces this workstation's print request with one for TipoStampa and
+    // starts the report printer without waiting for it. Throws db::Error
+    // when the row cannot be written (the printer is then not started) and
+    // PrintStartError when the printer cannot be started.
+    void Button2Click();
+
+private:
+    QList<db::Dataset *> sharedDatasets();
+    void retargetToWorkstation();
+    void ensureTempAvvisiRow();
+    void writePrintRequest(const QString &programFolder);
+};
+
+extern Tform_DB *form_DB;
