@@ -111,16 +111,16 @@ Avvio::Esito Avvio::FormActivate()
         return Esito::InCorso;
     if (!m_completed) {
         m_running = true;
-        m_wrongPassword = false;
+        bool passwordGiven = false;
         try {
-            runSequence();
+            passwordGiven = runSequence();
         } catch (const std::exception &error) {
             m_running = false;
             showError(errorText(error));
             return Esito::Fallito;
         }
         m_running = false;
-        if (m_wrongPassword)
+        if (!passwordGiven)
             return Esito::PasswordErrata;
     }
     m_completed = true;
@@ -128,7 +128,9 @@ Avvio::Esito Avvio::FormActivate()
     return Esito::Completato;
 }
 
-void Avvio::runSequence()
+// False when the administrator password was refused: the connection is
+// then closed and nothing else has run.
+bool Avvio::runSequence()
 {
     notify(m_ui.showDatabasePath, QString());
     readDatabasePath();
@@ -141,8 +143,7 @@ void Avvio::runSequence()
     m_data.TableOpzioni.Open();
     if (!AdministratorPasswordAccepted(m_data.TableOpzioni, m_ui.askPassword)) {
         m_data.Connessione.Close();
-        m_wrongPassword = true;
-        return;
+        return false;
     }
 
     notify(m_ui.setBusyCursor, true);
@@ -158,22 +159,30 @@ void Avvio::runSequence()
     notify(m_ui.restoreGridLayouts);
     notify(m_ui.selectStartPage, m_data.TableOpzioni.FieldByName(QStringLiteral("TabIniziale"))->AsInteger());
     m_data.cmdFiltriClick();
+    return true;
 }
 
 // percorso.txt names the database; without a path in it this is a fresh
-// installation, which gets the default database in the program folder.
+// installation, which gets the default database in the program folder. The
+// default database is made before percorso.txt names it, so that a failed
+// creation is tried again at the next start rather than taken for a
+// configured database gone missing.
 void Avvio::readDatabasePath()
 {
     const QString programFolder = ProgramFolder();
-    const bool settingsFileExists = QFileInfo::exists(programFolder + QStringLiteral("percorso.txt"));
+    const QFileInfo settingsFile(programFolder + QStringLiteral("percorso.txt"));
+    const bool settingsFileExisted = settingsFile.exists();
+    if (settingsFileExisted && !settingsFile.isReadable())
+        throw HelperError(QStringLiteral("Impossibile leggere il file \"%1\".")
+                              .arg(QDir::toNativeSeparators(settingsFile.filePath())));
     DatabasePath = ReadDatabasePath(programFolder);
     if (DatabasePath.isEmpty()) {
         DatabasePath = programFolder + QStringLiteral("archivio.mdb");
-        WriteDatabasePath(programFolder, DatabasePath);
-        if (!settingsFileExists)
-            QThread::msleep(100);
         if (!QFileInfo::exists(DatabasePath))
             createDefaultDatabase(WorkgroupAccount(programFolder));
+        WriteDatabasePath(programFolder, DatabasePath);
+        if (!settingsFileExisted)
+            QThread::msleep(100);
     }
     notify(m_ui.showDatabasePath, DatabasePath);
 }

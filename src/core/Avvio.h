@@ -66,7 +66,7 @@ public:
     bool LavoraInRete(const QString &chosenPath);
 
 private:
-    void runSequence();
+    bool runSequence();
     void readDatabasePath();
     void createDefaultDatabase(const QString &account);
     void checkHelpFile();
@@ -85,7 +85,6 @@ private:
     Clock m_today;
     bool m_completed = false;
     bool m_running = false;
-    bool m_wrongPassword = false;
 };
 
 // Whether the administrator password of the options row (the current row

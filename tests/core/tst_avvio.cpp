@@ -394,6 +394,7 @@ void TestAvvio::lavoraInRete_data()
     QTest::newRow("its password wrong") << "protected" << "altro" << false;
     QTest::newRow("not a database") << "text" << QString() << false;
     QTest::newRow("no workgroup file") << "noworkgroup" << QString() << false;
+    QTest::newRow("a shared list's table missing") << "notable" << QString() << false;
 }
 
 void TestAvvio::lavoraInRete()
@@ -417,6 +418,8 @@ void TestAvvio::lavoraInRete()
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write("questo non è un database\n");
     }
+    if (target == QLatin1String("notable"))
+        other.exec(QStringLiteral("drop table Nazioni"));
     if (target == QLatin1String("noworkgroup"))
         QVERIFY(QFile::remove(other.folder() + QStringLiteral("zor.mdw")));
     m_ui.password = password;
