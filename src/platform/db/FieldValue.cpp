@@ -2,6 +2,7 @@
 // column of each kind stores.
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
+#include "platform/db/ItalianNumbers.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -10,16 +11,6 @@
 namespace db {
 
 namespace {
-
-const QLocale &italian()
-{
-    static const QLocale locale = [] {
-        QLocale l(QLocale::Italian, QLocale::Italy);
-        l.setNumberOptions(QLocale::OmitGroupSeparator);
-        return l;
-    }();
-    return locale;
-}
 
 Error badValue(const QVariant &value, const char *what)
 {
@@ -214,7 +205,7 @@ QString valueToText(const QVariant &value, FieldKind kind)
         return dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     }
     case QMetaType::Double:
-        return italian().toString(value.toDouble(), 'g', 15);
+        return italianNumbers().toString(value.toDouble(), 'g', 15);
     case QMetaType::QByteArray:
         return QString::fromLatin1(value.toByteArray());
     default:

@@ -6,6 +6,7 @@
 #include "platform/db/JetSql.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/ItalianNumbers.h"
 #include "platform/db/TextFold.h"
 
 #include <QDateTime>
@@ -45,16 +46,6 @@ void resultError(sqlite3_context *context, const QString &message)
 {
     const QByteArray utf8 = message.toUtf8();
     sqlite3_result_error(context, utf8.constData(), int(utf8.size()));
-}
-
-const QLocale &italian()
-{
-    static const QLocale locale = [] {
-        QLocale l(QLocale::Italian, QLocale::Italy);
-        l.setNumberOptions(QLocale::OmitGroupSeparator);
-        return l;
-    }();
-    return locale;
 }
 
 // A number from a numeric value or a text in Italian or plain form.
@@ -213,7 +204,7 @@ QString generalNumber(double number)
 {
     if (number == std::floor(number) && std::fabs(number) < 1e15)
         return QString::number(qint64(number));
-    return italian().toString(number, 'g', 15);
+    return italianNumbers().toString(number, 'g', 15);
 }
 
 // Numeric formats such as "0", "0.00", "#,##0.00", "0.0%", with text

@@ -1,0 +1,152 @@
+#include "core/helpers/RecordHelpers.h"
+
+#include "core/helpers/HelperError.h"
+#include "core/helpers/TextHelpers.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
+
+#include <QLocale>
+
+namespace {
+
+// Narrows the defaults dataset to one table's rows while they are applied
+// and shows every row again afterwards, also when a default fails, so the
+// next reader of the shared dataset never inherits a stale filter.
+class DefaultsOfTable {
+public:
+    DefaultsOfTable(db::Dataset &defaults, const QString &tableName) : m_defaults(defaults)
+    {
+        m_defaults.setFilter(QStringLiteral("NomeTabella = '%1'").arg(QuoteSqlText(tableName)));
+        m_defaults.setFiltered(true);
+    }
+    ~DefaultsOfTable() { m_defaults.setFilter(QString()); }
+    DefaultsOfTable(const DefaultsOfTable &) = delete;
+    DefaultsOfTable &operator=(const DefaultsOfTable &) = delete;
+
+private:
+    db::Dataset &m_defaults;
+};
+
+HelperError badDefault(const QString &column, const QString &value, const char *what)
+{
+    return HelperError(QStringLiteral("Il valore predefinito \"%1\" del campo \"%2\" non è %3.")
+                           .arg(value, column, QLatin1String(what)));
+}
+
+void applyDefault(db::Field &column, const QString &type, const QString &value)
+{
+    bool ok = true;
+    if (type == QLatin1String("t")) {
+        column.SetValue(value);
+    } else if (type == QLatin1String("n")) {
+        const int number = value.toInt(&ok, 10);
+        if (!ok)
+            throw badDefault(column.FieldName(), value, "un numero intero");
+        column.SetValue(qint64(number));
+    } else if (type == QLatin1String("f")) {
+        const double number = QLocale().toDouble(value, &ok);
+        if (!ok)
+            throw badDefault(column.FieldName(), value, "un numero");
+        column.SetValue(number);
+    }
+}
+
+// The key of the current record; 0 when it has none (null, or no record).
+qint64 currentKey(const db::Dataset &dataset, const QString &keyField)
+{
+    return dataset.FieldByName(keyField)->AsLargeInt();
+}
+
+void locateUnlessCurrent(db::Dataset &dataset, const QString &keyField, qint64 key)
+{
+    if (currentKey(dataset, keyField) != key)
+        dataset.Locate(keyField, key);
+}
+
+// The write itself. A refusal comes back as the database's reason; the
+// dataset keeps the record in edit with what the user typed.
+SaveResult writeCurrentRecord(db::Dataset &dataset)
+{
+    try {
+        dataset.Edit();
+        dataset.Post();
+    } catch (const db::Error &error) {
+        return {false, error.message()};
+    }
+    return {};
+}
+
+// The counter of the last insert on the dataset's own connection: the key
+// of a new record whose write did not read its key back.
+qint64 lastCounter(db::Dataset &dataset)
+{
+    db::Command identity(dataset.connection());
+    identity.CommandText = QStringLiteral("SELECT @@IDENTITY as ID;");
+    return identity.Execute()->FieldByName(QStringLiteral("ID"))->AsLargeInt();
+}
+
+} // namespace
+
+void ApplyFieldDefaults(const QString &tableName, db::Dataset &target, db::Dataset &defaults)
+{
+    const DefaultsOfTable rows(defaults, tableName);
+    target.Edit();
+    defaults.First();
+    while (!defaults.Eof()) {
+        applyDefault(*target.FieldByName(defaults.FieldByName(QStringLiteral("NomeCampo"))->AsString()),
+                     defaults.FieldByName(QStringLiteral("Tipo"))->AsString(),
+                     defaults.FieldByName(QStringLiteral("Valore"))->AsString());
+        defaults.Next();
+    }
+}
+
+SaveResult PostAndReposition(db::Dataset &dataset)
+{
+    SaveResult result = writeCurrentRecord(dataset);
+    if (result) {
+        dataset.Edit();
+        dataset.UpdateRecord();
+    }
+    return result;
+}
+
+SaveResult PostAndLocate(db::Dataset &dataset, const QString &keyField)
+{
+    const bool isNew = dataset.FieldByName(keyField)->IsNull();
+    qint64 key = currentKey(dataset, keyField);
+    SaveResult result = writeCurrentRecord(dataset);
+    if (!result)
+        return result;
+    if (isNew) {
+        key = currentKey(dataset, keyField);
+        if (key <= 0)
+            key = lastCounter(dataset);
+    }
+    dataset.Requery();
+    locateUnlessCurrent(dataset, keyField, key);
+    return result;
+}
+
+void DeleteAndReposition(db::Dataset &dataset, const QString &keyField)
+{
+    if (dataset.RecordCount() == 0)
+        return;
+    const qint64 deletedKey = currentKey(dataset, keyField);
+    dataset.Prior();
+    const qint64 previousKey = currentKey(dataset, keyField);
+    if (previousKey != deletedKey)
+        dataset.Next();
+    dataset.Delete();
+    // When the first record went, its predecessor is itself: the search
+    // finds nothing and the cursor stays on the record that followed.
+    locateUnlessCurrent(dataset, keyField, previousKey);
+}
+
+void RequeryAndLocate(db::Dataset &dataset, const QString &keyField)
+{
+    const qint64 key = currentKey(dataset, keyField);
+    if (key <= 0)
+        return;
+    dataset.Requery();
+    locateUnlessCurrent(dataset, keyField, key);
+}

@@ -1,0 +1,85 @@
+#include "platform/ui/ControlEvents.h"
+
+#include <QChildEvent>
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+namespace ui {
+
+ControlEvents::ControlEvents(QWidget *control)
+    : QObject(control), m_control(control)
+{
+    control->installEventFilter(this);
+    // Mouse presses land on the viewport of a scroll area (memo, list).
+    for (QWidget *child : control->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->installEventFilter(this);
+}
+
+ControlEvents *ControlEvents::of(QWidget *control)
+{
+    if (auto *existing = control->findChild<ControlEvents *>(QString(), Qt::FindDirectChildrenOnly))
+        return existing;
+    return new ControlEvents(control);
+}
+
+bool ControlEvents::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (isFocusTarget(watched))
+            Q_EMIT enter();
+        return false;
+    case QEvent::FocusOut:
+        if (isFocusTarget(watched)) {
+            bool canLeave = true;
+            Q_EMIT leaving(canLeave);
+            if (canLeave)
+                Q_EMIT exit();
+        }
+        return false;
+    case QEvent::ChildAdded:
+        // An inner edit made later (an editable combo box) reports too.
+        if (watched == m_control) {
+            QObject *child = static_cast<QChildEvent *>(event)->child();
+            if (child->isWidgetType())
+                child->installEventFilter(this);
+        }
+        return false;
+    case QEvent::KeyPress:
+        // A key the inner edit ignores travels on to its combo: once only.
+        return isFocusTarget(watched) && keyEvent(event);
+    case QEvent::MouseButtonPress:
+        Q_EMIT mouseDown(static_cast<QMouseEvent *>(event)->button());
+        return false;
+    case QEvent::MouseButtonDblClick:
+        Q_EMIT dblClick();
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool ControlEvents::isFocusTarget(const QObject *watched) const
+{
+    const QWidget *target = m_control->focusProxy() ? m_control->focusProxy() : m_control;
+    return watched == target;
+}
+
+bool ControlEvents::keyEvent(QEvent *event)
+{
+    auto *keyEvent = static_cast<QKeyEvent *>(event);
+    int key = keyEvent->key();
+    Q_EMIT keyDown(key, keyEvent->modifiers());
+    if (key == 0)
+        return true;
+    const QString text = keyEvent->text();
+    if (text.isEmpty())
+        return false;
+    QChar typed = text.at(0);
+    Q_EMIT keyPress(typed);
+    return typed.isNull();
+}
+
+} // namespace ui

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/ui/FieldDataLink.h"
+
+#include <QComboBox>
+#include <QVariant>
+
+namespace ui {
+
+class LookupListModel;
+
+// A drop-down listing the rows of a list dataset (ListSource) as that
+// dataset stands, filter and sort included. Each row is known by its
+// KeyField and shown by its ListField (of several names, separated by
+// ";", the one at ListFieldIndex). When the user chooses a row the key is
+// written into the bound field (if any), the list dataset moves to the
+// chosen row, and then `click` runs. Setting KeyValue moves the list
+// dataset the same way; a key that no row has (0, -1, "") shows nothing.
+class DBLookupComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit DBLookupComboBox(QWidget *parent = nullptr);
+
+    DataSource *dataSource() const { return m_link.dataSource(); }
+    void setDataSource(DataSource *source) { m_link.setDataSource(source); }
+    QString DataField() const { return m_link.fieldName(); }
+    void setDataField(const QString &name) { m_link.setFieldName(name); }
+
+    DataSource *ListSource() const { return m_listSource; }
+    void setListSource(DataSource *source);
+    QString KeyField() const { return m_keyField; }
+    void setKeyField(const QString &name);
+    QString ListField() const { return m_listField; }
+    void setListField(const QString &names);
+    int ListFieldIndex() const { return m_listFieldIndex; }
+    void setListFieldIndex(int index);
+    void setDropDownRows(int rows) { setMaxVisibleItems(rows); }
+
+    QVariant KeyValue() const { return m_keyValue; }
+    void setKeyValue(const QVariant &key);
+    QString Text() const { return currentText(); } // the displayed text
+
+Q_SIGNALS:
+    void click();
+
+private:
+    db::Dataset *listDataset() const;
+    int keyIndex() const;
+    int rowOfKey(const QVariant &key) const;
+    void showKey(bool moveList);
+    void showField();
+    void reloadList();
+    void onListDataChanged();
+    void onActivated(int row);
+
+    FieldDataLink m_link;
+    QPointer<DataSource> m_listSource;
+    LookupListModel *m_model;
+    QString m_keyField;
+    QString m_listField;
+    int m_listFieldIndex = 0;
+    QVariant m_keyValue;
+};
+
+} // namespace ui

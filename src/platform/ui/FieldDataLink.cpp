@@ -1,0 +1,146 @@
+#include "platform/ui/FieldDataLink.h"
+
+#include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/ControlEvents.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/MessageService.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QScopedValueRollback>
+#include <QWidget>
+
+namespace ui {
+
+FieldDataLink::FieldDataLink(QWidget *control)
+    : QObject(control), m_control(control)
+{
+    connect(ControlEvents::of(control), &ControlEvents::leaving, this, &FieldDataLink::onLeaving);
+}
+
+void FieldDataLink::setDataSource(DataSource *source)
+{
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
+    m_source = source;
+    if (source) {
+        connect(source, &DataSource::recordChanged, this, &FieldDataLink::onRecordChanged);
+        connect(source, &DataSource::stateChange, this, &FieldDataLink::onRefresh);
+        connect(source, &DataSource::dataSetChanged, this, &FieldDataLink::onRefresh);
+        connect(source, &DataSource::updateRecordRequested, this, &FieldDataLink::commitRequested);
+    }
+    onRefresh();
+}
+
+void FieldDataLink::setFieldName(const QString &name)
+{
+    m_fieldName = name;
+    onRefresh();
+}
+
+db::Dataset *FieldDataLink::dataset() const
+{
+    return m_source ? m_source->DataSet() : nullptr;
+}
+
+db::Field *FieldDataLink::field() const
+{
+    db::Dataset *set = dataset();
+    if (!set || !set->Active() || m_fieldName.isEmpty())
+        return nullptr;
+    return set->FindField(m_fieldName);
+}
+
+QString FieldDataLink::fieldText() const
+{
+    const db::Field *own = field();
+    if (!own)
+        return {};
+    try {
+        return own->AsString();
+    } catch (const std::exception &) {
+        return own->Value().toString();
+    }
+}
+
+void FieldDataLink::onRecordChanged(int fieldIndex)
+{
+    if (fieldIndex >= 0) {
+        const db::Field *own = field();
+        if (!own || own->Index() != fieldIndex)
+            return;
+    }
+    onRefresh();
+}
+
+void FieldDataLink::onRefresh()
+{
+    if (m_changing)
+        return;
+    m_modified = false;
+    Q_EMIT refresh();
+}
+
+bool FieldDataLink::beginChange()
+{
+    db::Field *own = field();
+    if (!own || own->ReadOnly())
+        return false;
+    QScopedValueRollback<bool> changing(m_changing, true);
+    try {
+        dataset()->Edit();
+    } catch (const db::Error &error) {
+        reportError(error.message());
+        return false;
+    }
+    m_modified = true;
+    return true;
+}
+
+bool FieldDataLink::commit(const std::function<void(db::Field &)> &write)
+{
+    if (!m_modified || m_reporting)
+        return !m_modified;
+    db::Field *own = field();
+    if (!own) {
+        m_modified = false;
+        return true;
+    }
+    try {
+        {
+            QScopedValueRollback<bool> changing(m_changing, true);
+            write(*own);
+        }
+        m_modified = false;
+        Q_EMIT refresh(); // the value as stored (a date typed 1/2/2024 shows 01/02/2024)
+        return true;
+    } catch (const db::Error &error) {
+        reportError(error.message());
+        return false;
+    }
+}
+
+bool FieldDataLink::change(const std::function<void(db::Field &)> &write)
+{
+    return beginChange() && commit(write);
+}
+
+void FieldDataLink::onLeaving(bool &canLeave)
+{
+    // The field holds the value before the form's exit handler reads it.
+    Q_EMIT commitRequested();
+    canLeave = !m_modified;
+}
+
+void FieldDataLink::reportError(const QString &message)
+{
+    QScopedValueRollback<bool> reporting(m_reporting, true);
+    MessageService::messageBox(m_control->window(), message, QApplication::applicationDisplayName(),
+                               MessageButtons::Ok, MessageIcon::Error);
+    m_control->setFocus(Qt::OtherFocusReason);
+    if (auto *edit = qobject_cast<QLineEdit *>(m_control))
+        edit->selectAll();
+}
+
+} // namespace ui

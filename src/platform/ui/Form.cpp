@@ -1,0 +1,117 @@
+#include "platform/ui/Form.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QShowEvent>
+
+namespace ui {
+
+namespace {
+
+// The form that was activated last: coming back to it from another
+// application is no new activation.
+QPointer<Form> s_activeForm;
+
+} // namespace
+
+Form::Form(QWidget *parent)
+    : QDialog(parent)
+{
+    setBorderIcons(m_borderIcons);
+}
+
+void Form::setHelpContext(int context)
+{
+    m_helpContext = context;
+    HelpHook::setHelpContext(this, context);
+}
+
+void Form::setBorderIcons(int icons)
+{
+    m_borderIcons = icons;
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (icons & biSystemMenu)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (icons & biMinimize)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (icons & biMaximize)
+        flags |= Qt::WindowMaximizeButtonHint;
+    if (icons & biHelp)
+        flags |= Qt::WindowContextHelpButtonHint;
+    const bool visible = isVisible();
+    setWindowFlags(flags);
+    if (visible)
+        show();
+}
+
+int Form::ShowModal()
+{
+    QPointer<Form> below = s_activeForm;
+    const int result = exec();
+    if (below && below != this && below->isVisible())
+        below->activate();
+    return result;
+}
+
+void Form::Show()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void Form::Close()
+{
+    m_closingByCode = true;
+    close();
+    m_closingByCode = false;
+}
+
+void Form::activate()
+{
+    s_activeForm = this;
+    Q_EMIT activated();
+}
+
+bool Form::event(QEvent *event)
+{
+    // Switching between the program's own forms activates; returning to
+    // the program from elsewhere finds the same form and does not.
+    if (event->type() == QEvent::WindowActivate && s_activeForm != this)
+        activate();
+    return QDialog::event(event);
+}
+
+void Form::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        activate();
+}
+
+void Form::closeEvent(QCloseEvent *event)
+{
+    if (!(m_borderIcons & biSystemMenu) && !m_closingByCode) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void Form::keyPressEvent(QKeyEvent *event)
+{
+    // A form closes through its buttons, not through Esc, and Enter belongs
+    // to the control that has the focus, not to a default button.
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->ignore();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+} // namespace ui

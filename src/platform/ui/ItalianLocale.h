@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace ui {
+
+// The one place where the three programs and the tests take on the Italian
+// conventions: dates day/month/year with a four-digit year, the decimal
+// comma, and Italian texts on Qt's standard dialogs.
+class ItalianLocale {
+public:
+    // Call once, after the application object exists.
+    static void install();
+
+    static QString shortDateFormat() { return QStringLiteral("dd/MM/yyyy"); }
+    static QString dateToText(const QDate &date);
+};
+
+} // namespace ui

@@ -1,0 +1,192 @@
+#include "platform/ui/MessageService.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace ui {
+
+MessageService::Script *MessageService::s_script = nullptr;
+
+MessageService::Script::Script()
+    : m_previous(MessageService::s_script)
+{
+    MessageService::s_script = this;
+}
+
+MessageService::Script::~Script()
+{
+    MessageService::s_script = m_previous;
+}
+
+void MessageService::Script::clear()
+{
+    m_messages.clear();
+    m_dialogs.clear();
+}
+
+namespace {
+
+QMessageBox::Icon qtIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::Warning: return QMessageBox::Warning;
+    case MessageIcon::Error: return QMessageBox::Critical;
+    case MessageIcon::Question: return QMessageBox::Question;
+    case MessageIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+MessageAnswer showMessageBox(QWidget *owner, const QString &text, const QString &title,
+                             MessageButtons buttons, MessageIcon icon)
+{
+    QMessageBox box(qtIcon(icon), title, text, QMessageBox::NoButton, owner);
+    if (buttons == MessageButtons::YesNo) {
+        box.addButton(QMessageBox::Yes)->setText(QStringLiteral("Sì"));
+        box.addButton(QMessageBox::No)->setText(QStringLiteral("No"));
+        box.setDefaultButton(QMessageBox::Yes);
+    } else {
+        box.addButton(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    }
+    const int result = box.exec();
+    if (buttons == MessageButtons::Ok)
+        return MessageAnswer::Ok;
+    // Closing the question with Esc or the close box is not a Yes.
+    return result == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+}
+
+// "*.vcf" -> "*.[vV][cC][fF]": the file dialog compares case-sensitively on
+// this system, the users' files keep whatever case they were given.
+QString caseFreePattern(const QString &pattern)
+{
+    QString result;
+    for (const QChar c : pattern) {
+        if (c.isLetter() && c.toLower() != c.toUpper())
+            result += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
+        else
+            result += c;
+    }
+    return result;
+}
+
+} // namespace
+
+MessageAnswer MessageService::messageBox(QWidget *owner, const QString &text, const QString &title,
+                                         MessageButtons buttons, MessageIcon icon)
+{
+    if (!s_script)
+        return showMessageBox(owner, text, title, buttons, icon);
+    s_script->m_messages.append(ShownMessage{text, title, buttons, icon, owner});
+    if (!s_script->m_answers.isEmpty())
+        return s_script->m_answers.takeFirst();
+    return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+}
+
+void MessageService::showMessage(const QString &text)
+{
+    messageBox(QApplication::activeWindow(), text, QApplication::applicationDisplayName());
+}
+
+QStringList MessageService::nameFilters(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList result;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString &pattern : parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            patterns.append(caseFreePattern(pattern.trimmed()));
+        result.append(parts.at(i) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+    }
+    return result;
+}
+
+QString MessageService::openFile(QWidget *owner, const FileDialogOptions &options)
+{
+    return fileDialog(owner, DialogKind::Open, options);
+}
+
+QString MessageService::saveFile(QWidget *owner, const FileDialogOptions &options)
+{
+    return fileDialog(owner, DialogKind::Save, options);
+}
+
+QString MessageService::openPicture(QWidget *owner, const FileDialogOptions &options)
+{
+    return fileDialog(owner, DialogKind::OpenPicture, options);
+}
+
+QString MessageService::savePicture(QWidget *owner, const FileDialogOptions &options)
+{
+    return fileDialog(owner, DialogKind::SavePicture, options);
+}
+
+QString MessageService::selectFolder(QWidget *owner, const QString &title, const QString &initialDir)
+{
+    FileDialogOptions options;
+    options.title = title;
+    options.initialDir = initialDir;
+    return fileDialog(owner, DialogKind::Folder, options);
+}
+
+QString MessageService::scriptedFile(DialogKind kind, const FileDialogOptions &options)
+{
+    s_script->m_dialogs.append(ShownDialog{kind, options});
+    return s_script->m_files.isEmpty() ? QString() : s_script->m_files.takeFirst();
+}
+
+QString MessageService::fileDialog(QWidget *owner, DialogKind kind, const FileDialogOptions &options)
+{
+    if (s_script)
+        return scriptedFile(kind, options);
+    QFileDialog dialog(owner, options.title, options.initialDir);
+    // Our own dialog everywhere: the same look, and the description alone
+    // in the filter list, without the case-free patterns behind it.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    const bool saving = kind == DialogKind::Save || kind == DialogKind::SavePicture;
+    dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (kind == DialogKind::Folder) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    } else {
+        dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        const QStringList filters = nameFilters(options.filter);
+        if (!filters.isEmpty())
+            dialog.setNameFilters(filters);
+        dialog.setDefaultSuffix(options.defaultExt);
+        if (!options.fileName.isEmpty())
+            dialog.selectFile(options.fileName);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+bool MessageService::printerDialog(QWidget *owner, DialogKind kind, QPrinter &printer)
+{
+    if (s_script) {
+        s_script->m_dialogs.append(ShownDialog{kind, {}});
+        return !s_script->m_printer.isEmpty() && s_script->m_printer.takeFirst();
+    }
+    if (kind == DialogKind::PageSetup)
+        return QPageSetupDialog(&printer, owner).exec() == QDialog::Accepted;
+    return QPrintDialog(&printer, owner).exec() == QDialog::Accepted;
+}
+
+bool MessageService::printerSetup(QWidget *owner, QPrinter &printer)
+{
+    return printerDialog(owner, DialogKind::PrinterSetup, printer);
+}
+
+bool MessageService::pageSetup(QWidget *owner, QPrinter &printer)
+{
+    return printerDialog(owner, DialogKind::PageSetup, printer);
+}
+
+} // namespace ui
