@@ -198,6 +198,8 @@ Tform_DB::Tform_DB(QObject *parent)
         // A filter text takes effect as soon as a form sets it.
         dataset->setFiltered(true);
     }
+    connect(&SourcePianoLavoro_Pazienti, &ui::DataSource::dataChange, this,
+            &Tform_DB::SourcePianoLavoro_PazientiDataChange);
     FormCreate();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DataSource.h"
 
 #include <QObject>
 #include <QString>
@@ -82,9 +83,37 @@ public:
     db::Dataset TablePianoLavoro_Esami;
     db::Dataset TableVisualizzaGruppiEsami_Righe;
 
-    // The data sources of the datasets (Source12, Source8, ... one per
-    // dataset) join here with the form layer; SourcePianoLavoro_Pazienti's
-    // data change then calls SourcePianoLavoro_PazientiDataChange.
+    // The data sources the forms bind their controls to, one per dataset.
+    ui::DataSource Source12{&Table12};
+    ui::DataSource Source8{&Table8};
+    ui::DataSource Source1{&Table1};
+    ui::DataSource SourceOpzioni{&TableOpzioni};
+    ui::DataSource SourceTempEtichette{&TableTempEtichette};
+    ui::DataSource SourceProvince{&TableProvince};
+    ui::DataSource SourceRegioni{&TableRegioni};
+    ui::DataSource SourceCategoriePazienti{&TableCategoriePazienti};
+    ui::DataSource SourcePersonalizzazioni{&TablePersonalizzazioni};
+    ui::DataSource SourceColori{&TableColori};
+    ui::DataSource SourceNazioni{&TableNazioni};
+    ui::DataSource SourceIndirizzi{&TableIndirizzi};
+    ui::DataSource SourceGriglie{&TableGriglie};
+    ui::DataSource SourceTempStampa{&TableTempStampa};
+    ui::DataSource SourceTipoEsportazioniCrystalReport{&TableTipoEsportazioniCrystalReport};
+    ui::DataSource SourceCalendario{&TableCalendario};
+    ui::DataSource SourceTipologiaCalendario{&TableTipologiaCalendario};
+    ui::DataSource SourceMesi{&TableMesi};
+    ui::DataSource SourcePazienti{&TablePazienti};
+    ui::DataSource SourceAvvisi{&TableAvvisi};
+    ui::DataSource SourceTempAvvisi{&TableTempAvvisi};
+    ui::DataSource SourceTempAvvisiPazienti{&TableTempAvvisiPazienti};
+    ui::DataSource SourceBranche{&TableBranche};
+    ui::DataSource SourceEsamiRegionali{&TableEsamiRegionali};
+    ui::DataSource SourceGruppiEsamiTestata{&TableGruppiEsamiTestata};
+    ui::DataSource SourceGruppiEsamiRighe{&TableGruppiEsamiRighe};
+    ui::DataSource SourcePianoLavoro{&TablePianoLavoro_Testata};
+    ui::DataSource SourcePianoLavoro_Pazienti{&TablePianoLavoro_Pazienti};
+    ui::DataSource SourcePianoLavoro_Esami{&TablePianoLavoro_Esami};
+    ui::DataSource SourceVisualizzaGruppiEsami_Righe{&TableVisualizzaGruppiEsami_Righe};
 
     // Takes this workstation's name.
     void FormCreate();
@@ -102,7 +131,8 @@ public:
     // assign to Field::OnGetText.
     static void ConvertiMemo(db::Field &Sender, QString &Text, bool DisplayText);
 
-    // Reloads the exams of the current work-plan patient.
+    // Reloads the exams of the current work-plan patient; the data change of
+    // SourcePianoLavoro_Pazienti.
     void SourcePianoLavoro_PazientiDataChange();
     // The work-plan editor enables or disables its two grids here (false
     // when the plan has no patients).

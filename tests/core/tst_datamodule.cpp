@@ -107,15 +107,19 @@ void TestDataModule::examsOfTheCurrentPlanPatient()
         "insert into PianoLavoro_Pazienti (Id, PianoLavoro_Id, Numero) values (7, 12, 1);"
         "insert into PianoLavoro_Esami (PianoLavoro_Id, PianoLavoroPaziente_Id, Codice, Esame) values "
         "(12, 7, 'B', 'Glicemia'), (12, 7, 'A', 'Emocromo'), (12, 8, 'A', 'Altro paziente');"));
+    const QString examsOfPatient7 = QStringLiteral(
+        "select * from PianoLavoro_Esami where PianoLavoro_Id = 12 and PianoLavoroPaziente_Id =7 "
+        "order by Codice_GruppoEsami, Codice, Esame");
     connect();
+    // Opening the patients dataset already moved the exams to its patient.
+    db::Dataset &exams = m_data->TablePianoLavoro_Esami;
+    QCOMPARE(exams.SQL().Text(), examsOfPatient7);
+
     QList<bool> gridsEnabled;
     m_data->PianoLavoroGridsEnabled = [&](bool enabled) { gridsEnabled.append(enabled); };
-    m_data->TablePianoLavoro_Esami.setFilter(QStringLiteral("Codice = 'B'"));
-
+    exams.setFilter(QStringLiteral("Codice = 'B'"));
     m_data->SourcePianoLavoro_PazientiDataChange();
-    db::Dataset &exams = m_data->TablePianoLavoro_Esami;
-    QCOMPARE(exams.SQL().Text(), QStringLiteral("select * from PianoLavoro_Esami where PianoLavoro_Id = 12 and "
-                                                "PianoLavoroPaziente_Id =7 order by Codice_GruppoEsami, Codice, Esame"));
+    QCOMPARE(exams.SQL().Text(), examsOfPatient7);
     QCOMPARE(exams.Filter(), QString());
     QCOMPARE(exams.RecordCount(), 2);
     QCOMPARE(exams.FieldByName(QStringLiteral("Esame"))->AsString(), QStringLiteral("Emocromo"));
