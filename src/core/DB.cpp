@@ -206,6 +206,9 @@ Tform_DB::Tform_DB(QObject *parent)
 void Tform_DB::FormCreate()
 {
     NomeComputer = sys::WorkstationName();
+    SavePictureDialog.title = QStringLiteral("Salva Immagine con nome..");
+    SavePictureDialog.defaultExt = QStringLiteral("JPG");
+    SavePictureDialog.filter = QStringLiteral("JPEG Images (*.jpg)|*.jpg| Bitmap Images (*.bmp)|*.BMP");
 }
 
 QList<db::Dataset *> Tform_DB::sharedDatasets()

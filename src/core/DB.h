@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataSource.h"
+#include "platform/ui/MessageService.h"
 
 #include <QObject>
 #include <QString>
@@ -115,7 +116,10 @@ public:
     ui::DataSource SourcePianoLavoro_Esami{&TablePianoLavoro_Esami};
     ui::DataSource SourceVisualizzaGruppiEsami_Righe{&TableVisualizzaGruppiEsami_Righe};
 
-    // Takes this workstation's name.
+    // The save dialog of the company logo export.
+    ui::FileDialogOptions SavePictureDialog;
+
+    // Takes this workstation's name and sets up SavePictureDialog.
     void FormCreate();
 
     // Closes every shared dataset, points the per-workstation ones at this
