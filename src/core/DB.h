@@ -37,8 +37,9 @@ constexpr int StampaPazientiPianoLavoro = 9;
 // The report printer of the last print request.
 extern QString StampaExePath;
 
-// The report printer could not be started: the request row is written, but
-// nobody will print it. The message is Italian and meant for the user.
+// A print request that no report printer will print: the printer could not
+// be started (the row is written), or the print kind is unknown (nothing is
+// written). The message is Italian and meant for the user.
 class PrintStartError : public std::runtime_error {
 public:
     explicit PrintStartError(const QString &message) : std::runtime_error(message.toStdString()) {}
@@ -145,7 +146,7 @@ public:
     // Replaces this workstation's print request with one for TipoStampa and
     // starts the report printer without waiting for it. Throws db::Error
     // when the row cannot be written (the printer is then not started) and
-    // PrintStartError when the printer cannot be started.
+    // PrintStartError for an unknown kind or a printer that cannot start.
     void Button2Click();
 
 private:
