@@ -336,13 +336,17 @@ private:
         return index;
     }
 
-    QString fieldText(const ObjectDef &object, RowRef at) const
+    QString columnText(const QString &name, RowRef at, ValueFormat format = ValueFormat::Auto, int decimals = 2) const
     {
         if (!at.rows || at.row < 0)
             return {};
-        const int column = columnOf(*at.rows, object.field);
-        return formatValue(at.rows->value(at.row, column), at.rows->column(column).kind, object.format,
-                           object.decimals);
+        const int column = columnOf(*at.rows, name);
+        return formatValue(at.rows->value(at.row, column), at.rows->column(column).kind, format, decimals);
+    }
+
+    QString fieldText(const ObjectDef &object, RowRef at) const
+    {
+        return columnText(object.field, at, object.format, object.decimals);
     }
 
     QStringList recordOf(const std::vector<const ObjectDef *> &fields, RowRef at) const
@@ -405,7 +409,7 @@ private:
     {
         switch (object.kind) {
         case ObjectKind::Text:
-            return flowed(withParameters(object.text), object);
+            return flowed(expanded(object.text, at), object);
         case ObjectKind::Field:
             return flowed(fieldText(object, at), object);
         case ObjectKind::Special:
@@ -424,16 +428,51 @@ private:
         return Placed{object.rect, 0, {}};
     }
 
-    QString withParameters(const QString &text) const
+    // "{?Name}" is a parameter, "{Column}" a column of the current row;
+    // "[[...]]" prints only when a reference inside it has a value, so
+    // that a label never stands alone beside an empty column, and a line
+    // left blank that way is left out.
+    QString expanded(const QString &text, RowRef at) const
     {
-        static const QRegularExpression parameter(QStringLiteral("\\{\\?([^}]*)\\}"));
-        if (!text.contains(QLatin1String("{?")))
+        if (!text.contains(QLatin1Char('{')))
             return text;
+        QStringList lines;
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            const QString filled = expandedLine(line, at);
+            if (!filled.trimmed().isEmpty() || line.isEmpty())
+                lines.append(filled);
+        }
+        return lines.join(QLatin1Char('\n'));
+    }
+
+    QString expandedLine(const QString &text, RowRef at) const
+    {
+        static const QRegularExpression optional(QStringLiteral("\\[\\[(.*?)\\]\\]"));
         QString result;
         qsizetype last = 0;
-        for (const QRegularExpressionMatch &match : parameter.globalMatch(text)) {
+        for (const QRegularExpressionMatch &match : optional.globalMatch(text)) {
+            result += references(text.mid(last, match.capturedStart() - last), at, nullptr);
+            bool anyValue = false;
+            const QString inner = references(match.captured(1), at, &anyValue);
+            if (anyValue)
+                result += inner;
+            last = match.capturedEnd();
+        }
+        return result + references(text.mid(last), at, nullptr);
+    }
+
+    QString references(const QString &text, RowRef at, bool *anyValue) const
+    {
+        static const QRegularExpression reference(QStringLiteral("\\{(\\??)([^{}]*)\\}"));
+        QString result;
+        qsizetype last = 0;
+        for (const QRegularExpressionMatch &match : reference.globalMatch(text)) {
             result += text.mid(last, match.capturedStart() - last);
-            result += m_input.parameters.value(match.captured(1));
+            const QString value = match.captured(1).isEmpty() ? columnText(match.captured(2), at)
+                                                              : m_input.parameters.value(match.captured(2));
+            if (anyValue && !value.trimmed().isEmpty())
+                *anyValue = true;
+            result += value;
             last = match.capturedEnd();
         }
         return result + text.mid(last);

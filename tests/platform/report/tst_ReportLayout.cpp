@@ -60,7 +60,7 @@ private Q_SLOTS:
     void detailsFlowOntoNewPagesWithRepeatedHeaders();
     void groupsHeadAndFootTheirRows();
     void labelsRunAcrossInColumns();
-    void parametersAreFilledByName();
+    void textsTakeParametersByNameAndColumns();
     void subreportsPrintTheirOwnRows();
     void missingColumnIsAClearError();
 };
@@ -217,18 +217,19 @@ void tst_ReportLayout::labelsRunAcrossInColumns()
     QVERIFY(pdfTextOf(*report).contains(QRegularExpression("Etichetta 1\\s+Etichetta 2\\s+Etichetta 3\\n")));
 }
 
-void tst_ReportLayout::parametersAreFilledByName()
+void tst_ReportLayout::textsTakeParametersByNameAndColumns()
 {
     auto report = reportOf(templateOf(
         "<parameter name=\"Data\"/><parameter name=\"data\"/>"
-        "<section kind=\"reportHeader\" height=\"300\"><text x=\"0\" y=\"0\" width=\"8000\" height=\"300\">Situazione al {?Data}[{?data}]</text></section>"));
+        "<section kind=\"reportHeader\" height=\"300\"><text x=\"0\" y=\"0\" width=\"8000\" height=\"300\">Situazione al {?Data}[{?data}] di {Nome}</text></section>"));
+    report->Database().SetDataSource(rowsOf({{"Nome", K::Text}}, {{"Rossi Mario"}}));
     auto &parameters = report->ParameterFields();
     QCOMPARE(parameters.size(), size_t(2));
     QCOMPARE(parameters[0].Name(), QStringLiteral("{?Data}"));
     QCOMPARE(parameters[1].Name(), QStringLiteral("{?data}"));
-    QVERIFY(pdfTextOf(*report).contains(QStringLiteral("Situazione al []")));
+    QVERIFY(pdfTextOf(*report).contains(QStringLiteral("Situazione al [] di Rossi Mario")));
     parameters[0].SetCurrentValue(QStringLiteral("31/12/2024"));
-    QVERIFY(pdfTextOf(*report).contains(QStringLiteral("Situazione al 31/12/2024[]")));
+    QVERIFY(pdfTextOf(*report).contains(QStringLiteral("Situazione al 31/12/2024[] di Rossi Mario")));
 }
 
 void tst_ReportLayout::subreportsPrintTheirOwnRows()
