@@ -1,0 +1,90 @@
+#include "PrinterFixture.h"
+
+#include "platform/system/Workstation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <stdexcept>
+
+namespace {
+
+QString buildProgramFolder()
+{
+    return qEnvironmentVariable("PROGRAM_FOLDER") + QLatin1Char('/');
+}
+
+} // namespace
+
+PrinterFixture::PrinterFixture()
+{
+    if (!m_dir.isValid())
+        throw std::runtime_error("no temporary folder");
+    write(QStringLiteral("Tolvanera.ini"), "[Database]\nAccount=" + TestDatabase::account().toUtf8() + "\n");
+    write(QStringLiteral("percorso.txt"), m_database.path().toUtf8() + "\r\n");
+    const QDir shipped(buildProgramFolder());
+    for (const QString &name : shipped.entryList({QStringLiteral("*.rpt")}, QDir::Files))
+        QFile::copy(shipped.filePath(name), file(name));
+    m_database.exec(QStringLiteral(
+        "update ditta set RagSoc = 'Laboratorio Ventura', Via = 'Via Roma', Numero = '12', "
+        "Comune = 'Torino', Cap = '10100', Provincia = 'TO', PIva = '01234567897', Tel = '011 555123'"));
+    qputenv("TOLVANERA_PROGRAM_FOLDER", folder().toUtf8());
+}
+
+PrinterFixture::~PrinterFixture()
+{
+    qunsetenv("TOLVANERA_PROGRAM_FOLDER");
+}
+
+void PrinterFixture::write(const QString &name, const QByteArray &bytes) const
+{
+    QFile f(file(name));
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write fixture file");
+}
+
+void PrinterFixture::addRequest(const Columns &columns, const QString &computer) const
+{
+    QStringList names{QStringLiteral("NomeComputer")};
+    QStringList values{literal(computer)};
+    for (const auto &[name, value] : columns) {
+        names << name;
+        values << value;
+    }
+    m_database.exec(QStringLiteral("insert into TempStampa (%1) values (%2)")
+                        .arg(names.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
+}
+
+void PrinterFixture::addRequest(const Columns &columns) const
+{
+    addRequest(columns, sys::WorkstationName());
+}
+
+int PrinterFixture::runStampa() const
+{
+    QProcess stampa;
+    stampa.setWorkingDirectory(folder());
+    stampa.start(buildProgramFolder() + QStringLiteral("Stampa"), {});
+    if (!stampa.waitForStarted())
+        throw std::runtime_error("Stampa did not start");
+    if (!stampa.waitForFinished(60000)) {
+        stampa.kill();
+        stampa.waitForFinished();
+        return -1;
+    }
+    return stampa.exitStatus() == QProcess::NormalExit ? stampa.exitCode() : -1;
+}
+
+QString literal(const QString &text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+QString pdfText(const QString &path)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
