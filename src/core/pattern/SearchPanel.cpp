@@ -7,6 +7,7 @@
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DataSource.h"
+#include "platform/ui/ItalianLocale.h"
 #include "platform/ui/KeyNavigation.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MonthCalendar.h"
@@ -27,11 +28,6 @@ QString completeDate(const ui::MaskEdit *box)
         return {};
     const QString text = box->Text().trimmed();
     return text.size() == 10 ? text : QString();
-}
-
-QString shortDate(const QDate &day)
-{
-    return day.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 } // namespace
@@ -147,7 +143,8 @@ QString SearchPanel::dateConditions() const
 {
     if (m_dayFilter && m_dayPicker) {
         const QDate day = m_dayPicker->Date();
-        return QStringLiteral("Data >= #%1# and Data <#%2#").arg(shortDate(day), shortDate(day.addDays(1)));
+        return QStringLiteral("Data >= #%1# and Data <#%2#").arg(ui::ItalianLocale::dateToText(day),
+                                                                 ui::ItalianLocale::dateToText(day.addDays(1)));
     }
     QStringList conditions;
     const QString from = completeDate(m_from);
