@@ -1,5 +1,7 @@
 #include "platform/ui/ControlEvents.h"
 
+#include <QChildEvent>
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -30,8 +32,20 @@ bool ControlEvents::eventFilter(QObject *watched, QEvent *event)
             Q_EMIT enter();
         return false;
     case QEvent::FocusOut:
-        if (isFocusTarget(watched))
-            Q_EMIT exit();
+        if (isFocusTarget(watched)) {
+            bool canLeave = true;
+            Q_EMIT leaving(canLeave);
+            if (canLeave)
+                Q_EMIT exit();
+        }
+        return false;
+    case QEvent::ChildAdded:
+        // An inner edit made later (an editable combo box) reports too.
+        if (watched == m_control) {
+            QObject *child = static_cast<QChildEvent *>(event)->child();
+            if (child->isWidgetType())
+                child->installEventFilter(this);
+        }
         return false;
     case QEvent::KeyPress:
         // A key the inner edit ignores travels on to its combo: once only.

@@ -21,6 +21,10 @@ public:
 
 Q_SIGNALS:
     void enter();
+    // Before exit: a bound control writes its value into the field here, and
+    // sets canLeave false when the value cannot be written (then the focus
+    // stays and exit does not come).
+    void leaving(bool &canLeave);
     void exit();
     void keyDown(int &key, Qt::KeyboardModifiers shift);
     void keyPress(QChar &key);

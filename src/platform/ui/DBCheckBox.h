@@ -11,7 +11,8 @@ namespace ui {
 class DBCheckBox : public QCheckBox {
     Q_OBJECT
 public:
-    explicit DBCheckBox(const QString &caption = QString(), QWidget *parent = nullptr);
+    explicit DBCheckBox(QWidget *parent = nullptr) : DBCheckBox(QString(), parent) {}
+    DBCheckBox(const QString &caption, QWidget *parent);
 
     DataSource *dataSource() const { return m_link.dataSource(); }
     void setDataSource(DataSource *source) { m_link.setDataSource(source); }

@@ -14,6 +14,9 @@ DBComboBox::DBComboBox(QWidget *parent)
     connect(&m_link, &FieldDataLink::refresh, this, &DBComboBox::showField);
     connect(this, &QComboBox::textActivated, this, &DBComboBox::write);
     connect(lineEdit(), &QLineEdit::textEdited, this, &DBComboBox::write);
+    // Items added to an empty box make the first one current: the field's
+    // value is what shows.
+    connect(model(), &QAbstractItemModel::rowsInserted, this, &DBComboBox::showField);
     showField();
 }
 

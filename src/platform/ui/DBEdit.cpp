@@ -71,10 +71,4 @@ void DBEdit::writePending()
     m_link.commit([&typed](db::Field &field) { field.SetAsString(typed); });
 }
 
-void DBEdit::focusOutEvent(QFocusEvent *event)
-{
-    QLineEdit::focusOutEvent(event);
-    writePending();
-}
-
 } // namespace ui

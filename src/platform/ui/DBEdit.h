@@ -24,9 +24,6 @@ public:
     // '*' shows every character as an asterisk; a null character shows the text.
     void setPasswordChar(QChar c);
 
-protected:
-    void focusOutEvent(QFocusEvent *event) override;
-
 private:
     void showField();
     void onTextEdited();

@@ -40,10 +40,4 @@ void DBMemo::writePending()
     m_link.commit([&typed](db::Field &field) { field.SetAsString(typed); });
 }
 
-void DBMemo::focusOutEvent(QFocusEvent *event)
-{
-    QPlainTextEdit::focusOutEvent(event);
-    writePending();
-}
-
 } // namespace ui

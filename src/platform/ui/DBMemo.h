@@ -19,9 +19,6 @@ public:
     void setDataField(const QString &name) { m_link.setFieldName(name); }
     QString Text() const { return toPlainText(); }
 
-protected:
-    void focusOutEvent(QFocusEvent *event) override;
-
 private:
     void showField();
     void onTextChanged();

@@ -2,6 +2,7 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/ControlEvents.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/MessageService.h"
 
@@ -15,6 +16,7 @@ namespace ui {
 FieldDataLink::FieldDataLink(QWidget *control)
     : QObject(control), m_control(control)
 {
+    connect(ControlEvents::of(control), &ControlEvents::leaving, this, &FieldDataLink::onLeaving);
 }
 
 void FieldDataLink::setDataSource(DataSource *source)
@@ -122,6 +124,13 @@ bool FieldDataLink::commit(const std::function<void(db::Field &)> &write)
 bool FieldDataLink::change(const std::function<void(db::Field &)> &write)
 {
     return beginChange() && commit(write);
+}
+
+void FieldDataLink::onLeaving(bool &canLeave)
+{
+    // The field holds the value before the form's exit handler reads it.
+    Q_EMIT commitRequested();
+    canLeave = !m_modified;
 }
 
 void FieldDataLink::reportError(const QString &message)

@@ -48,6 +48,7 @@ public:
     bool commit(const std::function<void(db::Field &)> &write);
     // Writes at once (a tick, a choice): beginChange and commit together.
     bool change(const std::function<void(db::Field &)> &write);
+
     void reportError(const QString &message);
 
 Q_SIGNALS:
@@ -57,6 +58,7 @@ Q_SIGNALS:
 private:
     void onRecordChanged(int field);
     void onRefresh();
+    void onLeaving(bool &canLeave);
 
     QWidget *m_control;
     QPointer<DataSource> m_source;

@@ -31,9 +31,4 @@ QString ItalianLocale::dateToText(const QDate &date)
     return date.toString(shortDateFormat());
 }
 
-QDate ItalianLocale::textToDate(const QString &text)
-{
-    return QDate::fromString(text.trimmed(), QStringLiteral("d/M/yyyy"));
-}
-
 } // namespace ui

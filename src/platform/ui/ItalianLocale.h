@@ -15,8 +15,6 @@ public:
 
     static QString shortDateFormat() { return QStringLiteral("dd/MM/yyyy"); }
     static QString dateToText(const QDate &date);
-    // An invalid QDate when the text is not a day/month/year date.
-    static QDate textToDate(const QString &text);
 };
 
 } // namespace ui

@@ -49,6 +49,14 @@ class TestControls : public QObject {
 private Q_SLOTS:
     void initTestCase() { ItalianLocale::install(); }
 
+    void italianConventions()
+    {
+        QCOMPARE(QLocale().decimalPoint(), QStringLiteral(","));
+        QCOMPARE(QLocale().toString(1234.5, 'f', 2), QStringLiteral("1.234,50"));
+        QCOMPARE(ItalianLocale::dateToText(QDate(2024, 3, 5)), QStringLiteral("05/03/2024"));
+        QCOMPARE(QLocale().dayName(1), QStringLiteral("lunedì"));
+    }
+
     void maskEditTexts_data()
     {
         QTest::addColumn<QString>("typed");

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "TestDatabase.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A program folder of its own for one test: the installation settings with
+// the test database's account, found through TOLVANERA_PROGRAM_FOLDER as
+// the programs find theirs.
+class ProgramFolderFixture {
+public:
+    ProgramFolderFixture();
+    ~ProgramFolderFixture();
+
+    QString folder() const { return m_dir.path() + QLatin1Char('/'); }
+    QString file(const QString &name) const { return folder() + name; }
+    QByteArray read(const QString &name) const;
+    void write(const QString &name, const QByteArray &bytes) const;
+
+    // A stand-in report printer "Stampa": a script that records in
+    // stampaMarker() how many arguments it was started with.
+    void installStandInPrinter() const;
+    QString stampaMarker() const { return file(QStringLiteral("stampa-avviata")); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The workstation name the tests run as: the apostrophe shows that it
+// reaches the SQL only quoted.
+inline QString testWorkstation() { return QStringLiteral("PC D'ANNA"); }
+inline QString otherWorkstation() { return QStringLiteral("ALTRA"); }
+
+// SQLite literal of a text, for fixture rows written directly.
+QString sqliteText(const QString &text);
