@@ -463,7 +463,7 @@ private:
 
     QString references(const QString &text, RowRef at, bool *anyValue) const
     {
-        static const QRegularExpression reference(QStringLiteral("\\{(\\??)([^{}]*)\\}"));
+        static const QRegularExpression reference(QStringLiteral("\\{(\\?" "?)([^{}]*)\\}"));
         QString result;
         qsizetype last = 0;
         for (const QRegularExpressionMatch &match : reference.globalMatch(text)) {

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "core/helpers/RecordHelpers.h"
+#include "platform/ui/Form.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QSet>
+
+class ListForm;
+class QVBoxLayout;
+class Toolbar;
+
+namespace db {
+class Dataset;
+}
+namespace ui {
+class DataSource;
+class DBLookupComboBox;
+class SpeedButton;
+} // namespace ui
+
+// A detail form: data-aware controls over the current record of its
+// list's dataset, and a toolbar whose visible buttons are "Aiuto" and
+// "Indietro". "Indietro" saves a modified record and closes unless the
+// save failed; "Annulla" is shown only while a record just inserted is
+// edited, and deletes it. "Salva" is hidden: the code runs it.
+//
+// Every change typed or chosen in a bound control marks the record
+// modified; edits, combo and lookup boxes move the focus on Enter, Down and
+// Up and turn aqua while focused. Lookup boxes bound to a key field copy
+// the chosen row's fields into the record (copyOnChoice) and are cleared
+// with Backspace or Delete.
+//
+// A form states its checks in validate() (failValidation at the first
+// failing control) and the fields it computes in computeFields().
+class DetailForm : public ui::Form {
+    Q_OBJECT
+public:
+    explicit DetailForm(ui::DataSource *source, QWidget *parent = nullptr);
+
+    db::Dataset &dataset() const;
+
+    bool Modified() const { return m_modified; }
+    void setModified(bool modified) { m_modified = modified; }
+    bool SaveFailed() const { return m_saveFailed; }
+
+    // The save of spdSalva; true when the record is stored. On a failed
+    // check or a write the database refuses, the reason is shown and the
+    // record stays in edit with what was typed.
+    bool Save();
+
+    Toolbar *ToolBar1;
+    ui::SpeedButton *spdSalva;
+    ui::SpeedButton *spdAnnulla;
+    ui::SpeedButton *spdHelp;
+    ui::SpeedButton *spdIndietro;
+
+public Q_SLOTS:
+    virtual void spdSalvaClick();
+    virtual void spdAnnullaClick();
+    virtual void spdHelpClick();
+    virtual void spdIndietroClick();
+
+protected:
+    QVBoxLayout *mainLayout() const { return m_layout; }
+
+    // When box's row is chosen, each pair copies a field of the list's row
+    // (second) into the record's field (first); Backspace or Delete clears
+    // the key and these fields.
+    void copyOnChoice(ui::DBLookupComboBox *box, const QList<QPair<QString, QString>> &fields);
+
+    virtual bool validate() { return true; }
+    // Shows the message, gives the control the focus; answers false.
+    bool failValidation(QWidget *control, const QString &message,
+                        const QString &caption = QStringLiteral("Messaggio di errore"));
+    virtual void computeFields(db::Dataset &dataset) {}
+    virtual SaveResult storeRecord(db::Dataset &dataset) { return PostAndReposition(dataset); }
+    virtual void afterSave() {}
+    // The list whose delete "Annulla" runs, without its question, so that
+    // the list's dependent rows go too; none: "Annulla" deletes the record.
+    virtual ListForm *cancelsThroughList() const { return nullptr; }
+
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void watchBoundControls();
+    void watch(QWidget *control);
+    void markModified() { m_modified = true; }
+    void lookupChosen(ui::DBLookupComboBox *box);
+    void lookupKeyDown(ui::DBLookupComboBox *box, int &key);
+    void deleteNewRecord();
+
+    QPointer<ui::DataSource> m_source;
+    QVBoxLayout *m_layout;
+    bool m_modified = false;
+    bool m_saveFailed = false;
+    QSet<QWidget *> m_watched;
+    QHash<ui::DBLookupComboBox *, QList<QPair<QString, QString>>> m_copied;
+};
