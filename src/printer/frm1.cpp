@@ -16,9 +16,9 @@
 #include "printer/Filtro.h"
 #include "printer/funz.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QScreen>
 
 namespace stampa {
 
@@ -141,7 +141,7 @@ void Form1::runJob(const QString &databasePath)
         exportReport();
     else
         CRViewer1->ViewReport();
-    setWindowState(windowState() | Qt::WindowMaximized);
+    maximize();
     CRViewer1->Zoom(100);
     commonEnd();
 }
@@ -340,6 +340,14 @@ void Form1::showError(int number, const QString &description)
                                    ui::MessageIcon::Error);
     m_failed = true;
     unload();
+}
+
+// The whole screen even where no window manager maximises windows.
+void Form1::maximize()
+{
+    if (const QScreen *display = screen())
+        setGeometry(display->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 int Form1::twipsToPixels(int twips) const

@@ -74,6 +74,7 @@ private:
     void releaseJob();
     void unload();
     void setBusy(bool busy);
+    void maximize();
     void showError(int number, const QString &description);
     int twipsToPixels(int twips) const;
 
