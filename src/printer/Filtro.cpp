@@ -94,7 +94,9 @@ frmFiltro::frmFiltro(QWidget *parent)
     buildLayout();
 
     connect(this, &ui::Form::activated, this, &frmFiltro::Form_Activate);
-    connect(lstCampiFiltro, &QListWidget::itemClicked, this, &frmFiltro::lstCampiFiltro_Click);
+    // Choosing by mouse or by the arrow keys alike; the focus alone chooses
+    // nothing.
+    connect(lstCampiFiltro, &QListWidget::itemSelectionChanged, this, &frmFiltro::lstCampiFiltro_Click);
     connect(cmbDA, &QComboBox::activated, this, &frmFiltro::cmbDA_Click);
     connect(Command1, &QPushButton::clicked, this, &frmFiltro::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmFiltro::Command2_Click);
@@ -160,6 +162,12 @@ void frmFiltro::Form_Activate()
     funz::LoadFilterFields(*lstCampiFiltro, funz::PrintQuery);
 }
 
+QListWidgetItem *frmFiltro::selectedColumn() const
+{
+    const QList<QListWidgetItem *> selected = lstCampiFiltro->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
 void frmFiltro::clearBounds()
 {
     cmbDA->clear();
@@ -177,9 +185,10 @@ void frmFiltro::addValue(const QString &text)
 void frmFiltro::lstCampiFiltro_Click()
 {
     clearBounds();
-    if (lstCampiFiltro->count() == 0 || !lstCampiFiltro->currentItem())
+    const QListWidgetItem *chosen = selectedColumn();
+    if (!chosen)
         return;
-    fillValues(lstCampiFiltro->currentItem()->text());
+    fillValues(chosen->text());
     // Filling an editable list selects its first value; the bounds start
     // empty all the same.
     cmbDA->setCurrentIndex(-1);
@@ -263,7 +272,8 @@ std::optional<QString> frmFiltro::boundCondition(const QString &column, const QS
 
 void frmFiltro::Command2_Click()
 {
-    if (!lstCampiFiltro->currentItem() || !m_values) {
+    const QListWidgetItem *chosen = selectedColumn();
+    if (!chosen || !m_values) {
         refuse(QStringLiteral("Attenzione è necessario selezionare una voce dall'elenco prima di aggiungere... "), true);
         return;
     }
@@ -274,7 +284,7 @@ void frmFiltro::Command2_Click()
         cmbDA->setFocus();
         return;
     }
-    const QString column = lstCampiFiltro->currentItem()->text();
+    const QString column = chosen->text();
     const db::Field *field = m_values->Active() ? m_values->FindField(column) : nullptr;
     if (!field) {
         refuse(QStringLiteral("Attenzione: non è stato possibile leggere i valori del campo %1, "

@@ -10,6 +10,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QPlainTextEdit;
 
 namespace db {
@@ -51,6 +52,7 @@ public Q_SLOTS:
 
 private:
     void buildLayout();
+    QListWidgetItem *selectedColumn() const;
     void clearBounds();
     void addValue(const QString &text);
     void fillValues(const QString &column);

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void filterColumns();
     void valuesOfAColumn_data();
     void valuesOfAColumn();
+    void focusChoosesNothingTheArrowKeysDo();
     void lowerBoundNarrowsTheUpperList();
     void clauses_data();
     void clauses();
@@ -187,6 +188,17 @@ void TestFiltro::valuesOfAColumn()
     QCOMPARE(items(*m_dialog->cmbA), values);
     QCOMPARE(m_dialog->cmbDA->currentText(), QString());
     QCOMPARE(m_dialog->cmbA->currentText(), QString());
+}
+
+void TestFiltro::focusChoosesNothingTheArrowKeysDo()
+{
+    openDialog(VisitsQuery);
+    m_dialog->activateWindow();
+    m_dialog->lstCampiFiltro->setFocus();
+    QCOMPARE(m_dialog->cmbDA->count(), 0);
+    QTest::keyClick(m_dialog->lstCampiFiltro, Qt::Key_Down);
+    QCOMPARE(m_dialog->lstCampiFiltro->selectedItems().value(0)->text(), QStringLiteral("Eta"));
+    QCOMPARE(items(*m_dialog->cmbDA), (QStringList{"17", "18", "19", "40", "65", "66"}));
 }
 
 void TestFiltro::lowerBoundNarrowsTheUpperList()
