@@ -1,0 +1,51 @@
+// The patient list (its shipped template, its columns) of 10,000 patients
+// laid out and written to PDF; the figure is report rows per second.
+#include "platform/report/Report.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+std::shared_ptr<const report::RowSource> patients(int count)
+{
+    using K = db::FieldKind;
+    auto rows = std::make_shared<report::TableRowSource>(std::vector<report::Column>{
+        {"PazienteNominativo", K::Text}, {"Via", K::Text}, {"Telefono", K::Text}, {"Fax", K::Text},
+        {"Cellulare", K::Text}, {"EMail", K::Text}, {"Comune", K::Text}, {"Provincia", K::Text},
+        {"Cap", K::Text}, {"CodFiscale", K::Text}, {"Numero", K::Text}, {"SaldoInizioAnno", K::Currency}});
+    for (int i = 0; i < count; ++i)
+        rows->addRow({QStringLiteral("Cognome%1 Nome%1").arg(i), QStringLiteral("Via Garibaldi"),
+                      QStringLiteral("02 %1").arg(1000000 + i), QString(), QStringLiteral("333 %1").arg(i),
+                      QStringLiteral("paziente%1@esempio.it").arg(i), QStringLiteral("Milano"), QStringLiteral("MI"),
+                      QStringLiteral("20100"), QStringLiteral("RSSMRA80A01F205X"), QString::number(i % 200),
+                      i * 1.5});
+    return rows;
+}
+
+void BM_PatientListToPdf(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const QString folder = QStringLiteral(PROGRAM_FOLDER_PATH);
+    auto report = report::Application().OpenReport(folder + QStringLiteral("/Pazienti.rpt"));
+    report->Database().SetDataSource(patients(count));
+    QTemporaryDir output;
+    report->ExportOptions().DiskFileName = output.filePath(QStringLiteral("pazienti.pdf"));
+    for (auto _ : state)
+        report->Export();
+    state.counters["righe/s"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_PatientListToPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

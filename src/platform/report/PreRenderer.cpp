@@ -1,0 +1,570 @@
+#include "platform/report/PreRenderer.h"
+
+#include "platform/report/ReportError.h"
+#include "platform/report/TextFlow.h"
+#include "platform/report/ValueFormat.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <functional>
+#include <limits>
+
+namespace report {
+
+namespace {
+
+struct Instance {
+    double height = 0;
+    std::vector<Primitive> items; // from the section's top-left corner
+};
+
+struct RowRef {
+    const RowSource *rows = nullptr;
+    int row = -1;
+};
+
+// Where laid-out sections go, one below the other; details of several
+// columns fill a row across before the next row starts.
+class Flow {
+public:
+    explicit Flow(double width) : m_width(width) {}
+    virtual ~Flow() = default;
+
+    void place(const Instance &instance, const SectionDef &section)
+    {
+        const int columns = section.kind == SectionKind::Details ? section.columns : 1;
+        if (m_breakPending) {
+            m_breakPending = false;
+            closeRow();
+            breakPage();
+        }
+        if (columns == 1)
+            closeRow();
+        prepare(section);
+        if (m_column == 0 && instance.height > roomLeft() && !pageEmpty()) {
+            breakPage();
+            prepare(section);
+        }
+        const double columnWidth = section.columnWidth > 0 ? section.columnWidth : m_width / columns;
+        put(instance.items, QPointF(m_column * (columnWidth + section.columnGap), m_y));
+        if (columns > 1) {
+            m_rowHeight = qMax(m_rowHeight, instance.height);
+            if (++m_column == columns)
+                closeRow();
+        } else {
+            m_y += instance.height;
+        }
+        m_breakPending = section.newPageAfter;
+    }
+
+    void closeRow()
+    {
+        if (m_column == 0)
+            return;
+        m_y += m_rowHeight;
+        m_column = 0;
+        m_rowHeight = 0;
+    }
+
+protected:
+    virtual void prepare(const SectionDef &section) = 0;
+    virtual double roomLeft() const = 0;
+    virtual bool pageEmpty() const = 0;
+    virtual void breakPage() = 0;
+    virtual void put(const std::vector<Primitive> &items, QPointF offset) = 0;
+
+    double m_y = 0;
+
+private:
+    double m_width;
+    int m_column = 0;
+    double m_rowHeight = 0;
+    bool m_breakPending = false;
+};
+
+// A sub-report: one strip as long as its rows need, inside its object.
+class StripFlow final : public Flow {
+public:
+    using Flow::Flow;
+    double height()
+    {
+        closeRow();
+        return m_y;
+    }
+    std::vector<Primitive> items;
+
+protected:
+    void prepare(const SectionDef &) override {}
+    double roomLeft() const override { return std::numeric_limits<double>::max(); }
+    bool pageEmpty() const override { return true; }
+    void breakPage() override {}
+    void put(const std::vector<Primitive> &placed, QPointF offset) override
+    {
+        for (const Primitive &item : placed)
+            items.push_back(translated(item, offset));
+    }
+};
+
+// The pages of the main report. The page header is placed when the first
+// section other than the report header comes, so that the first page shows
+// the report header above it; the footer's height is kept free at the
+// bottom of every page.
+class PageFlow final : public Flow {
+public:
+    PageFlow(const QRectF &body, std::function<Instance()> header, std::function<Instance()> footer)
+        : Flow(body.width()), m_body(body), m_header(std::move(header)), m_footer(std::move(footer))
+    {
+        startPage();
+    }
+
+    std::vector<RenderedPage> finish()
+    {
+        closeRow();
+        finishPage();
+        return std::move(m_pages);
+    }
+
+protected:
+    void prepare(const SectionDef &section) override
+    {
+        if (m_headerPlaced || section.kind == SectionKind::ReportHeader)
+            return;
+        m_headerPlaced = true;
+        const Instance header = m_header();
+        putOnPage(header.items, QPointF(0, m_y));
+        m_y += header.height;
+    }
+    double roomLeft() const override { return m_bottom - m_y; }
+    bool pageEmpty() const override { return !m_hasContent; }
+    void breakPage() override
+    {
+        finishPage();
+        startPage();
+    }
+    void put(const std::vector<Primitive> &items, QPointF offset) override
+    {
+        putOnPage(items, offset);
+        m_hasContent = true;
+    }
+
+private:
+    void startPage()
+    {
+        m_pages.emplace_back();
+        m_y = 0;
+        m_headerPlaced = false;
+        m_hasContent = false;
+        m_pageFooter = m_footer();
+        m_bottom = m_body.height() - m_pageFooter.height;
+    }
+
+    void finishPage()
+    {
+        if (!m_headerPlaced && !m_hasContent)
+            prepare(SectionDef{});
+        putOnPage(m_pageFooter.items, QPointF(0, m_bottom));
+    }
+
+    // What a section taller than the page body leaves below it is cut.
+    void putOnPage(const std::vector<Primitive> &items, QPointF offset)
+    {
+        const QPointF origin = m_body.topLeft() + offset;
+        for (const Primitive &item : items) {
+            Primitive placed = translated(item, origin);
+            if (topOf(placed) < m_body.bottom())
+                m_pages.back().items.push_back(std::move(placed));
+        }
+    }
+
+    QRectF m_body;
+    std::function<Instance()> m_header;
+    std::function<Instance()> m_footer;
+    std::vector<RenderedPage> m_pages;
+    Instance m_pageFooter;
+    double m_bottom = 0;
+    bool m_headerPlaced = false;
+    bool m_hasContent = false;
+};
+
+struct SectionPlan {
+    struct Group {
+        QString field;
+        std::vector<const SectionDef *> headers;
+        std::vector<const SectionDef *> footers;
+    };
+    std::vector<const SectionDef *> reportHeaders, pageHeaders, details, pageFooters, reportFooters;
+    std::vector<Group> groups;
+
+    explicit SectionPlan(const ReportDefinition &definition)
+    {
+        for (const SectionDef &section : definition.sections) {
+            switch (section.kind) {
+            case SectionKind::ReportHeader: reportHeaders.push_back(&section); break;
+            case SectionKind::PageHeader: pageHeaders.push_back(&section); break;
+            case SectionKind::GroupHeader: group(section.groupField).headers.push_back(&section); break;
+            case SectionKind::Details: details.push_back(&section); break;
+            case SectionKind::GroupFooter: group(section.groupField).footers.push_back(&section); break;
+            case SectionKind::PageFooter: pageFooters.push_back(&section); break;
+            case SectionKind::ReportFooter: reportFooters.push_back(&section); break;
+            }
+        }
+    }
+
+private:
+    Group &group(const QString &field)
+    {
+        for (Group &existing : groups) {
+            if (existing.field.compare(field, Qt::CaseInsensitive) == 0)
+                return existing;
+        }
+        groups.push_back({field, {}, {}});
+        return groups.back();
+    }
+};
+
+// The details' fields in reading order: the record of the character export.
+std::vector<const ObjectDef *> recordFieldsOf(const SectionPlan &plan)
+{
+    std::vector<const ObjectDef *> fields;
+    for (const SectionDef *section : plan.details) {
+        for (const ObjectDef &object : section->objects) {
+            if (object.kind == ObjectKind::Field)
+                fields.push_back(&object);
+        }
+    }
+    std::stable_sort(fields.begin(), fields.end(), [](const ObjectDef *a, const ObjectDef *b) {
+        return a->rect.top() != b->rect.top() ? a->rect.top() < b->rect.top() : a->rect.left() < b->rect.left();
+    });
+    return fields;
+}
+
+QRectF boundsOf(const ObjectDef &object)
+{
+    return object.kind == ObjectKind::Line ? QRectF(object.line.p1(), object.line.p2()).normalized() : object.rect;
+}
+
+struct Placed {
+    QRectF rect;
+    double growth = 0;
+    std::vector<Primitive> items;
+};
+
+class Renderer {
+public:
+    Renderer(const ReportDefinition &definition, const RenderInput &input) : m_definition(definition), m_input(input) {}
+
+    RenderedReport run()
+    {
+        const SectionPlan plan(m_definition);
+        const PageSetup &page = m_definition.page;
+        const QRectF body(page.left, page.top, m_input.paper.width() - page.left - page.right,
+                          m_input.paper.height() - page.top - page.bottom);
+        PageFlow flow(body, [&] { return stack(plan.pageHeaders, m_pageRow); },
+                      [&] { return stack(plan.pageFooters, m_pageRow); });
+        const auto recordFields = recordFieldsOf(plan);
+        RenderedReport out;
+        out.paper = m_input.paper;
+        for (const ObjectDef *field : recordFields)
+            out.headings.append(field->field);
+        walk(m_definition, flow, [&](RowRef at) { out.records.push_back(recordOf(recordFields, at)); });
+        out.pages = flow.finish();
+        resolvePageFields(out.pages);
+        return out;
+    }
+
+private:
+    using RecordSink = std::function<void(RowRef)>;
+
+    const RowSource *rowsOf(const ReportDefinition &definition) const
+    {
+        return m_input.rows.value(&definition).get();
+    }
+
+    void walk(const ReportDefinition &definition, Flow &flow, const RecordSink &record)
+    {
+        const SectionPlan plan(definition);
+        const RowSource *rows = rowsOf(definition);
+        const int count = rows ? rows->rowCount() : 0;
+        const bool main = &definition == &m_definition;
+        auto placeAll = [&](const std::vector<const SectionDef *> &sections, RowRef at) {
+            if (main)
+                m_pageRow = at;
+            for (const SectionDef *section : sections)
+                flow.place(layoutSection(*section, at), *section);
+        };
+        placeAll(plan.reportHeaders, RowRef{rows, count > 0 ? 0 : -1});
+        const std::vector<int> groupColumns = columnsOf(plan, rows);
+        const int groups = int(plan.groups.size());
+        for (int row = 0; row < count; ++row) {
+            const int changed = row == 0 ? 0 : firstChangedGroup(rows, groupColumns, row);
+            for (int g = groups - 1; row > 0 && g >= changed; --g)
+                placeAll(plan.groups[g].footers, RowRef{rows, row - 1});
+            for (int g = changed; g < groups; ++g)
+                placeAll(plan.groups[g].headers, RowRef{rows, row});
+            placeAll(plan.details, RowRef{rows, row});
+            if (record)
+                record(RowRef{rows, row});
+        }
+        for (int g = groups - 1; count > 0 && g >= 0; --g)
+            placeAll(plan.groups[g].footers, RowRef{rows, count - 1});
+        placeAll(plan.reportFooters, RowRef{rows, count - 1});
+    }
+
+    std::vector<int> columnsOf(const SectionPlan &plan, const RowSource *rows) const
+    {
+        std::vector<int> columns;
+        for (const SectionPlan::Group &group : plan.groups)
+            columns.push_back(rows ? columnOf(*rows, group.field) : -1);
+        return columns;
+    }
+
+    static int firstChangedGroup(const RowSource *rows, const std::vector<int> &columns, int row)
+    {
+        for (int g = 0; g < int(columns.size()); ++g) {
+            if (rows->value(row, columns[g]) != rows->value(row - 1, columns[g]))
+                return g;
+        }
+        return int(columns.size());
+    }
+
+    static int columnOf(const RowSource &rows, const QString &name)
+    {
+        const int index = rows.columnIndex(name);
+        if (index < 0)
+            throw Error(QStringLiteral("Il modello di stampa usa la colonna \"%1\", che i dati della stampa non hanno.")
+                            .arg(name));
+        return index;
+    }
+
+    QString columnText(const QString &name, RowRef at, ValueFormat format = ValueFormat::Auto, int decimals = 2) const
+    {
+        if (!at.rows || at.row < 0)
+            return {};
+        const int column = columnOf(*at.rows, name);
+        return formatValue(at.rows->value(at.row, column), at.rows->column(column).kind, format, decimals);
+    }
+
+    QString fieldText(const ObjectDef &object, RowRef at) const
+    {
+        return columnText(object.field, at, object.format, object.decimals);
+    }
+
+    QStringList recordOf(const std::vector<const ObjectDef *> &fields, RowRef at) const
+    {
+        QStringList record;
+        for (const ObjectDef *field : fields)
+            record.append(fieldText(*field, at));
+        return record;
+    }
+
+    Instance stack(const std::vector<const SectionDef *> &sections, RowRef at)
+    {
+        Instance stacked;
+        for (const SectionDef *section : sections) {
+            const Instance one = layoutSection(*section, at);
+            for (const Primitive &item : one.items)
+                stacked.items.push_back(translated(item, QPointF(0, stacked.height)));
+            stacked.height += one.height;
+        }
+        return stacked;
+    }
+
+    // Objects below one that grew move down with it, so nothing overlaps;
+    // the section grows by the largest push.
+    Instance layoutSection(const SectionDef &section, RowRef at)
+    {
+        std::vector<Placed> placed;
+        for (const ObjectDef &object : section.objects)
+            placed.push_back(layoutObject(object, at));
+        std::vector<size_t> order(placed.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return placed[a].rect.top() < placed[b].rect.top(); });
+        std::vector<double> shift(placed.size(), 0);
+        Instance instance;
+        double push = 0;
+        for (size_t k = 0; k < order.size(); ++k) {
+            const size_t i = order[k];
+            for (size_t j = 0; j < k; ++j) {
+                const Placed &above = placed[order[j]];
+                if (above.rect.bottom() <= placed[i].rect.top() + 0.5)
+                    shift[i] = qMax(shift[i], shift[order[j]] + above.growth);
+            }
+            push = qMax(push, shift[i] + placed[i].growth);
+            for (const Primitive &item : placed[i].items)
+                instance.items.push_back(translated(item, QPointF(0, shift[i])));
+        }
+        instance.height = section.height + push;
+        return instance;
+    }
+
+    Placed flowed(const QString &text, const ObjectDef &object)
+    {
+        FlowedText flowed = m_text.flow(text, object.style, object.rect, object.canGrow);
+        return Placed{object.rect, flowed.height - object.rect.height(), std::move(flowed.runs)};
+    }
+
+    Placed layoutObject(const ObjectDef &object, RowRef at)
+    {
+        switch (object.kind) {
+        case ObjectKind::Text:
+            return flowed(expanded(object.text, at), object);
+        case ObjectKind::Field:
+            return flowed(fieldText(object, at), object);
+        case ObjectKind::Special:
+            if (object.special == SpecialField::PrintDate)
+                return flowed(formatDate(m_input.printDate), object);
+            return Placed{object.rect, 0, {PageFieldItem{object.rect, object.special, object.style}}};
+        case ObjectKind::Line:
+            return Placed{boundsOf(object), 0, {LineItem{object.line, object.penWidth}}};
+        case ObjectKind::Box:
+            return Placed{object.rect, 0, {BoxItem{object.rect, object.penWidth, object.fill}}};
+        case ObjectKind::Picture:
+            return picture(object, at);
+        case ObjectKind::Subreport:
+            return subreport(object);
+        }
+        return Placed{object.rect, 0, {}};
+    }
+
+    // "{?Name}" is a parameter, "{Column}" a column of the current row;
+    // "[[...]]" prints only when a reference inside it has a value, so
+    // that a label never stands alone beside an empty column, and a line
+    // left blank that way is left out.
+    QString expanded(const QString &text, RowRef at) const
+    {
+        if (!text.contains(QLatin1Char('{')))
+            return text;
+        QStringList lines;
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            const QString filled = expandedLine(line, at);
+            if (!filled.trimmed().isEmpty() || line.isEmpty())
+                lines.append(filled);
+        }
+        return lines.join(QLatin1Char('\n'));
+    }
+
+    QString expandedLine(const QString &text, RowRef at) const
+    {
+        static const QRegularExpression optional(QStringLiteral("\\[\\[(.*?)\\]\\]"));
+        QString result;
+        qsizetype last = 0;
+        for (const QRegularExpressionMatch &match : optional.globalMatch(text)) {
+            result += references(text.mid(last, match.capturedStart() - last), at, nullptr);
+            bool anyValue = false;
+            const QString inner = references(match.captured(1), at, &anyValue);
+            if (anyValue)
+                result += inner;
+            last = match.capturedEnd();
+        }
+        return result + references(text.mid(last), at, nullptr);
+    }
+
+    QString references(const QString &text, RowRef at, bool *anyValue) const
+    {
+        static const QRegularExpression reference(QStringLiteral("\\{(\\?" "?)([^{}]*)\\}"));
+        QString result;
+        qsizetype last = 0;
+        for (const QRegularExpressionMatch &match : reference.globalMatch(text)) {
+            result += text.mid(last, match.capturedStart() - last);
+            const QString value = match.captured(1).isEmpty() ? columnText(match.captured(2), at)
+                                                              : m_input.parameters.value(match.captured(2));
+            if (anyValue && !value.trimmed().isEmpty())
+                *anyValue = true;
+            result += value;
+            last = match.capturedEnd();
+        }
+        return result + text.mid(last);
+    }
+
+    // A logo is drawn as large as its box allows, keeping its proportions.
+    Placed picture(const ObjectDef &object, RowRef at)
+    {
+        if (!at.rows || at.row < 0)
+            return Placed{object.rect, 0, {}};
+        const QByteArray bytes = at.rows->value(at.row, columnOf(*at.rows, object.field)).toByteArray();
+        const QImage image = decoded(bytes);
+        if (image.isNull())
+            return Placed{object.rect, 0, {}};
+        const QSizeF size = QSizeF(image.size()).scaled(object.rect.size(), Qt::KeepAspectRatio);
+        double x = object.rect.left();
+        if (object.style.align == Align::Center)
+            x += (object.rect.width() - size.width()) / 2;
+        else if (object.style.align == Align::Right)
+            x += object.rect.width() - size.width();
+        return Placed{object.rect, 0, {ImageItem{QRectF(QPointF(x, object.rect.top()), size), image}}};
+    }
+
+    // One decoded image per distinct picture, so that a logo repeated on
+    // every page is stored once in a PDF.
+    QImage decoded(const QByteArray &bytes)
+    {
+        if (bytes.isEmpty())
+            return {};
+        auto found = m_images.constFind(bytes);
+        if (found == m_images.constEnd())
+            found = m_images.insert(bytes, QImage::fromData(bytes));
+        return *found;
+    }
+
+    Placed subreport(const ObjectDef &object)
+    {
+        const ReportDefinition &definition = *object.subreport;
+        if (!rowsOf(definition))
+            return Placed{object.rect, 0, {}};
+        StripFlow strip(object.rect.width());
+        walk(definition, strip, {});
+        const double height = strip.height();
+        Placed placed{object.rect, qMax(0.0, height - object.rect.height()), {}};
+        for (const Primitive &item : strip.items)
+            placed.items.push_back(translated(item, object.rect.topLeft()));
+        return placed;
+    }
+
+    QString pageFieldText(SpecialField kind, int page, int count) const
+    {
+        switch (kind) {
+        case SpecialField::PageNumber: return QString::number(page);
+        case SpecialField::PageCount: return QString::number(count);
+        case SpecialField::PageNofM: return QStringLiteral("Pagina %1 di %2").arg(page).arg(count);
+        case SpecialField::PrintDate: break;
+        }
+        return formatDate(m_input.printDate);
+    }
+
+    void resolvePageFields(std::vector<RenderedPage> &pages)
+    {
+        const int count = int(pages.size());
+        for (int index = 0; index < count; ++index) {
+            std::vector<Primitive> resolved;
+            for (Primitive &item : pages[index].items) {
+                const auto *field = std::get_if<PageFieldItem>(&item);
+                if (!field) {
+                    resolved.push_back(std::move(item));
+                    continue;
+                }
+                FlowedText text = m_text.flow(pageFieldText(field->kind, index + 1, count), field->style,
+                                              field->box, false);
+                for (Primitive &run : text.runs)
+                    resolved.push_back(std::move(run));
+            }
+            pages[index].items = std::move(resolved);
+        }
+    }
+
+    const ReportDefinition &m_definition;
+    const RenderInput &m_input;
+    TextFlow m_text;
+    QHash<QByteArray, QImage> m_images;
+    RowRef m_pageRow;
+};
+
+} // namespace
+
+RenderedReport preRender(const ReportDefinition &definition, const RenderInput &input)
+{
+    return Renderer(definition, input).run();
+}
+
+} // namespace report

@@ -1,0 +1,271 @@
+// Templates with fixture rows, laid out and written to PDF, read back with
+// pdftotext; geometry is checked on the laid-out pages themselves.
+#include "support/ReportFixture.h"
+
+#include "platform/report/ReportError.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace report;
+using K = db::FieldKind;
+
+namespace {
+
+QByteArray templateOf(const QByteArray &body)
+{
+    return "<report name=\"prova\" font=\"DejaVu Sans\" size=\"10\">"
+           "<page paper=\"A4\" orientation=\"portrait\" left=\"720\" top=\"720\" right=\"720\" bottom=\"720\"/>"
+           + body + "</report>";
+}
+
+std::vector<TextRun> runsOf(const RenderedPage &page)
+{
+    std::vector<TextRun> runs;
+    for (const Primitive &item : page.items) {
+        if (const auto *run = std::get_if<TextRun>(&item))
+            runs.push_back(*run);
+    }
+    return runs;
+}
+
+std::vector<TextRun> runsContaining(const RenderedReport &pages, const QString &text)
+{
+    std::vector<TextRun> found;
+    for (const RenderedPage &page : pages.pages) {
+        for (const TextRun &run : runsOf(page)) {
+            if (run.text.contains(text))
+                found.push_back(run);
+        }
+    }
+    return found;
+}
+
+QStringList pagesOf(const QString &pdfText)
+{
+    QStringList pages = pdfText.split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+} // namespace
+
+class tst_ReportLayout : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void fieldsPrintTheirRowsInItalianFormats();
+    void longTextWrapsOrIsCutWithinItsBox();
+    void detailsFlowOntoNewPagesWithRepeatedHeaders();
+    void groupsHeadAndFootTheirRows();
+    void labelsRunAcrossInColumns();
+    void textsTakeParametersByNameAndColumns();
+    void subreportsPrintTheirOwnRows();
+    void missingColumnIsAClearError();
+};
+
+void tst_ReportLayout::fieldsPrintTheirRowsInItalianFormats()
+{
+    auto report = reportOf(templateOf(
+        "<section kind=\"details\" height=\"300\">"
+        "<field name=\"Nome\" x=\"0\" y=\"0\" width=\"2500\" height=\"300\"/>"
+        "<field name=\"Data\" x=\"2600\" y=\"0\" width=\"1500\" height=\"300\" format=\"date\"/>"
+        "<field name=\"Saldo\" x=\"4200\" y=\"0\" width=\"1500\" height=\"300\" format=\"number\" align=\"right\"/>"
+        "<field name=\"Firmata\" x=\"5800\" y=\"0\" width=\"800\" height=\"300\"/>"
+        "<field name=\"Ora\" x=\"6700\" y=\"0\" width=\"2500\" height=\"300\"/>"
+        "</section>"));
+    report->Database().SetDataSource(rowsOf(
+        {{"Nome", K::Text}, {"Data", K::DateTime}, {"Saldo", K::Currency}, {"Firmata", K::YesNo}, {"Ora", K::DateTime}},
+        {{"Rossi Mario", QDateTime(QDate(2024, 3, 5), QTime(9, 30)), 1234.5, 1, "2024-03-05 09:30:00"},
+         {"Bianchi Anna", "2023-12-31 00:00:00", -7.0, 0, QVariant()},
+         {QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}}));
+    const QString text = pdfTextOf(*report);
+    QVERIFY2(text.contains(QRegularExpression("Rossi Mario\\s+05/03/2024\\s+1\\.234,50\\s+Sì\\s+05/03/2024 09:30")), qPrintable(text));
+    QVERIFY2(text.contains(QRegularExpression("Bianchi Anna\\s+31/12/2023\\s+-7,00\\s+No\\n")), qPrintable(text));
+    // A row of Nulls prints nothing, not "0" or "No".
+    QCOMPARE(text.count(QStringLiteral("No")), 1);
+}
+
+void tst_ReportLayout::longTextWrapsOrIsCutWithinItsBox()
+{
+    const QString words = QStringLiteral("uno due tre quattro cinque sei sette otto nove dieci undici dodici");
+    auto report = reportOf(templateOf(
+        "<section kind=\"details\" height=\"600\">"
+        "<field name=\"Note\" x=\"0\" y=\"0\" width=\"1800\" height=\"300\" grow=\"true\"/>"
+        "<field name=\"Note\" x=\"2000\" y=\"0\" width=\"1800\" height=\"300\"/>"
+        "<text x=\"4000\" y=\"0\" width=\"3000\" height=\"300\">Accanto</text>"
+        "<text x=\"0\" y=\"300\" width=\"3000\" height=\"300\">Sotto</text>"
+        "</section>"));
+    report->Database().SetDataSource(rowsOf({{"Note", K::Memo}}, {{words}}));
+    const RenderedReport pages = report->render();
+    const auto runs = runsOf(pages.pages.at(0));
+
+    std::vector<TextRun> grown, cut;
+    for (const TextRun &run : runs)
+        (run.clip.left() < 1000 ? grown : cut).push_back(run);
+    // The growing box holds every word on several lines, each within the box.
+    QStringList grownWords;
+    for (const TextRun &run : grown) {
+        if (run.text == u"Sotto")
+            continue;
+        grownWords.append(run.text);
+        QVERIFY(!run.overflows);
+        QVERIFY(run.baseline.x() >= run.clip.left());
+    }
+    QCOMPARE(grownWords.join(' '), words);
+    QVERIFY(grownWords.size() > 2);
+    // The fixed box shows the first line only: the rest is cut.
+    QStringList cutWords;
+    double accantoX = 0;
+    for (const TextRun &run : cut) {
+        if (run.text == u"Accanto")
+            accantoX = run.baseline.x();
+        else
+            cutWords.append(run.text);
+    }
+    QCOMPARE(cutWords.size(), 1);
+    QVERIFY(words.startsWith(cutWords.first()));
+    QCOMPARE(accantoX, 720.0 + 4000);
+    // What lay under the growing box moved down below its last line.
+    const TextRun below = runsContaining(pages, QStringLiteral("Sotto")).at(0);
+    double lastLine = 0;
+    for (const TextRun &run : grown)
+        if (run.text != u"Sotto")
+            lastLine = qMax(lastLine, run.baseline.y());
+    QVERIFY2(below.baseline.y() > lastLine + 100, qPrintable(QString::number(below.baseline.y())));
+
+    const QString text = pdfTextOf(*report, false);
+    QVERIFY(text.contains(QStringLiteral("dodici")));
+    QCOMPARE(text.count(QStringLiteral("dodici")), 1);
+}
+
+void tst_ReportLayout::detailsFlowOntoNewPagesWithRepeatedHeaders()
+{
+    auto report = reportOf(templateOf(
+        "<section kind=\"reportHeader\" height=\"400\"><text x=\"0\" y=\"0\" width=\"5000\" height=\"400\">Solo all'inizio</text></section>"
+        "<section kind=\"pageHeader\" height=\"400\"><text x=\"0\" y=\"0\" width=\"5000\" height=\"400\">Intestazione elenco</text></section>"
+        "<section kind=\"details\" height=\"300\"><field name=\"Riga\" x=\"0\" y=\"0\" width=\"3000\" height=\"300\"/></section>"
+        "<section kind=\"pageFooter\" height=\"400\"><special kind=\"pageNofM\" x=\"0\" y=\"100\" width=\"4000\" height=\"300\"/></section>"
+        "<section kind=\"reportFooter\" height=\"300\"><text x=\"0\" y=\"0\" width=\"5000\" height=\"300\">Fine elenco</text></section>"));
+    std::vector<std::vector<QVariant>> rows;
+    for (int i = 1; i <= 120; ++i)
+        rows.push_back({QStringLiteral("Riga %1").arg(i, 3, 10, QLatin1Char('0'))});
+    report->Database().SetDataSource(rowsOf({{"Riga", K::Text}}, rows));
+
+    const QStringList pages = pagesOf(pdfTextOf(*report));
+    QVERIFY(pages.size() >= 3);
+    for (int i = 0; i < pages.size(); ++i) {
+        QVERIFY2(pages[i].contains(QStringLiteral("Intestazione elenco")), qPrintable(pages[i]));
+        QVERIFY(pages[i].contains(QStringLiteral("Pagina %1 di %2").arg(i + 1).arg(pages.size())));
+    }
+    // The report header comes once, above the first page header.
+    QCOMPARE(pages.join("").count(QStringLiteral("Solo all'inizio")), 1);
+    QVERIFY(pages[0].indexOf(QStringLiteral("Solo all'inizio")) < pages[0].indexOf(QStringLiteral("Intestazione")));
+    // Every row once, in order, none hidden under a footer.
+    QString previous;
+    int seen = 0;
+    for (const QString &page : pages) {
+        for (const auto &match : QRegularExpression(QStringLiteral("Riga \\d{3}")).globalMatch(page)) {
+            QVERIFY(match.captured() > previous);
+            previous = match.captured();
+            ++seen;
+        }
+        QVERIFY(page.indexOf(QStringLiteral("Pagina")) > page.lastIndexOf(QStringLiteral("Riga")));
+    }
+    QCOMPARE(seen, 120);
+    QVERIFY(pages.last().contains(QStringLiteral("Fine elenco")));
+}
+
+void tst_ReportLayout::groupsHeadAndFootTheirRows()
+{
+    auto report = reportOf(templateOf(
+        "<section kind=\"groupHeader\" field=\"Nominativo\" height=\"300\"><field name=\"Nominativo\" x=\"0\" y=\"0\" width=\"4000\" height=\"300\" bold=\"true\"/></section>"
+        "<section kind=\"details\" height=\"300\"><field name=\"Esame\" x=\"500\" y=\"0\" width=\"4000\" height=\"300\"/></section>"
+        "<section kind=\"groupFooter\" field=\"Nominativo\" height=\"300\"><text x=\"500\" y=\"0\" width=\"1500\" height=\"300\">Fine di</text>"
+        "<field name=\"Nominativo\" x=\"2000\" y=\"0\" width=\"3000\" height=\"300\"/></section>"));
+    report->Database().SetDataSource(rowsOf({{"Nominativo", K::Text}, {"Esame", K::Text}},
+                                            {{"Rossi Mario", "Emocromo"},
+                                             {"Rossi Mario", "Glicemia"},
+                                             {"Bianchi Anna", "Colesterolo"}}));
+    const QString text = pdfTextOf(*report).simplified();
+    QCOMPARE(text, QStringLiteral("Rossi Mario Emocromo Glicemia Fine di Rossi Mario "
+                                  "Bianchi Anna Colesterolo Fine di Bianchi Anna"));
+}
+
+void tst_ReportLayout::labelsRunAcrossInColumns()
+{
+    auto report = reportOf(templateOf(
+        "<section kind=\"details\" height=\"1000\" columns=\"3\" columnWidth=\"3000\" columnGap=\"200\">"
+        "<box x=\"0\" y=\"0\" width=\"3000\" height=\"1000\"/>"
+        "<field name=\"Nome\" x=\"100\" y=\"100\" width=\"2800\" height=\"300\"/></section>"
+        "<section kind=\"reportFooter\" height=\"300\"><text x=\"0\" y=\"0\" width=\"3000\" height=\"300\">Totale</text></section>"));
+    std::vector<std::vector<QVariant>> rows;
+    for (int i = 1; i <= 7; ++i)
+        rows.push_back({QStringLiteral("Etichetta %1").arg(i)});
+    report->Database().SetDataSource(rowsOf({{"Nome", K::Text}}, rows));
+    const RenderedReport pages = report->render();
+    auto at = [&](const QString &text) { return runsContaining(pages, text).at(0).baseline; };
+    QCOMPARE(at("Etichetta 2").x() - at("Etichetta 1").x(), 3200.0);
+    QCOMPARE(at("Etichetta 3").x() - at("Etichetta 1").x(), 6400.0);
+    QCOMPARE(at("Etichetta 3").y(), at("Etichetta 1").y());
+    QCOMPARE(at("Etichetta 4").x(), at("Etichetta 1").x());
+    QCOMPARE(at("Etichetta 4").y() - at("Etichetta 1").y(), 1000.0);
+    QCOMPARE(at("Etichetta 7").y() - at("Etichetta 1").y(), 2000.0);
+    // A section after a half-filled row starts below it.
+    QCOMPARE(at("Totale").y() - at("Etichetta 7").y(), 900.0);
+    QVERIFY(pdfTextOf(*report).contains(QRegularExpression("Etichetta 1\\s+Etichetta 2\\s+Etichetta 3\\n")));
+}
+
+void tst_ReportLayout::textsTakeParametersByNameAndColumns()
+{
+    auto report = reportOf(templateOf(
+        "<parameter name=\"Data\"/><parameter name=\"data\"/>"
+        "<section kind=\"reportHeader\" height=\"300\"><text x=\"0\" y=\"0\" width=\"8000\" height=\"300\">Situazione al {?Data}[{?data}] di {Nome}</text></section>"));
+    report->Database().SetDataSource(rowsOf({{"Nome", K::Text}}, {{"Rossi Mario"}}));
+    auto &parameters = report->ParameterFields();
+    QCOMPARE(parameters.size(), size_t(2));
+    QCOMPARE(parameters[0].Name(), QStringLiteral("{?Data}"));
+    QCOMPARE(parameters[1].Name(), QStringLiteral("{?data}"));
+    QVERIFY(pdfTextOf(*report).contains(QStringLiteral("Situazione al [] di Rossi Mario")));
+    parameters[0].SetCurrentValue(QStringLiteral("31/12/2024"));
+    QVERIFY(pdfTextOf(*report).contains(QStringLiteral("Situazione al 31/12/2024[] di Rossi Mario")));
+}
+
+void tst_ReportLayout::subreportsPrintTheirOwnRows()
+{
+    auto report = reportOf(templateOf(
+        "<section kind=\"reportHeader\" height=\"400\">"
+        "<subreport name=\"SubreportxTestata\" x=\"0\" y=\"0\" width=\"6000\" height=\"200\">"
+        "<section kind=\"details\" height=\"300\"><field name=\"RagSoc\" x=\"0\" y=\"0\" width=\"6000\" height=\"300\"/></section>"
+        "</subreport>"
+        "<subreport name=\"Note\" x=\"6000\" y=\"0\" width=\"3000\" height=\"200\">"
+        "<section kind=\"reportHeader\" height=\"300\"><text x=\"0\" y=\"0\" width=\"3000\" height=\"300\">Note interne</text></section>"
+        "</subreport>"
+        "<text x=\"0\" y=\"200\" width=\"6000\" height=\"200\">Sotto la testata</text></section>"
+        "<section kind=\"details\" height=\"300\"><field name=\"Nome\" x=\"0\" y=\"0\" width=\"3000\" height=\"300\"/></section>"));
+    report->Database().SetDataSource(rowsOf({{"Nome", K::Text}}, {{"Rossi Mario"}, {"Bianchi Anna"}}));
+    subreportNamed(*report, "SubreportxTestata")
+        ->Database()
+        .SetDataSource(rowsOf({{"RagSoc", K::Text}}, {{"Centro Analisi Esempio"}, {"Sede secondaria"}}));
+    const QString text = pdfTextOf(*report, false).simplified();
+    // The sub-report grew with its two rows and pushed the text beneath;
+    // the one without rows prints nothing.
+    QCOMPARE(text, QStringLiteral("Centro Analisi Esempio Sede secondaria Sotto la testata Rossi Mario Bianchi Anna"));
+}
+
+void tst_ReportLayout::missingColumnIsAClearError()
+{
+    auto report = reportOf(templateOf(
+        "<section kind=\"details\" height=\"300\"><field name=\"Cognome\" x=\"0\" y=\"0\" width=\"3000\" height=\"300\"/></section>"));
+    report->Database().SetDataSource(rowsOf({{"Nome", K::Text}}, {{"Rossi"}}));
+    try {
+        report->render();
+        QFAIL("no error");
+    } catch (const Error &error) {
+        QVERIFY(error.message().contains(QStringLiteral("\"Cognome\"")));
+    }
+}
+
+QTEST_MAIN(tst_ReportLayout)
+#include "tst_ReportLayout.moc"
