@@ -156,46 +156,41 @@ void TfrmPazientiDettaglio::buildFields()
                  CopyNulls::Skip);
     copyOnChoice(DBLookupComboBox2, {{QStringLiteral("ComuneNascita_id"), QStringLiteral("Id")}}, CopyNulls::Skip);
 
-    // Two columns of labelled controls; a lookup has its small buttons
-    // beside it.
+    // Rows of one or two labelled controls, in the order of the tab chain;
+    // a lookup has its small buttons beside it.
+    struct Labelled {
+        const char *label;
+        QWidget *control;
+        QList<QWidget *> beside = {};
+    };
     auto *grid = new QGridLayout;
     int row = 0;
-    int column = 0;
-    const auto place = [&](const QString &label, QWidget *control, QList<QWidget *> beside = {}) {
-        if (!label.isEmpty())
-            grid->addWidget(new QLabel(label, this), row, column * 3);
-        auto *line = new QHBoxLayout;
-        line->addWidget(control, 1);
-        for (QWidget *button : beside)
-            line->addWidget(button);
-        grid->addLayout(line, row, column * 3 + 1);
-        column = 1 - column;
-        if (column == 0)
-            ++row;
+    const auto addRow = [&](std::initializer_list<Labelled> cells) {
+        int column = 0;
+        for (const Labelled &cell : cells) {
+            grid->addWidget(new QLabel(QString::fromUtf8(cell.label), this), row, column);
+            auto *line = new QHBoxLayout;
+            line->addWidget(cell.control, 1);
+            for (QWidget *button : cell.beside)
+                line->addWidget(button);
+            grid->addLayout(line, row, column + 1);
+            column += 3;
+        }
+        ++row;
     };
-    place(QString(), DBCheckBox1);
-    place(QStringLiteral("Colore visualizzazione"), ColorBox1);
-    place(QStringLiteral("Categoria"), DBLookupComboBox4, {SpeedButton2, SpeedButton4});
-    place(QString(), DBCheckBox2);
-    place(QStringLiteral("Cognome"), DBEdit8);
-    place(QStringLiteral("Nome"), DBEdit1);
-    place(QStringLiteral("Indirizzo"), DBEdit2);
-    place(QStringLiteral("N°"), DBEdit12);
-    place(QStringLiteral("Comune"), DBLookupComboBox1, {SpeedButton5, SpeedButton3, spdTrova});
-    place(QStringLiteral("Cap"), DBEdit3);
-    place(QStringLiteral("Provincia"), DBEdit5);
-    place(QStringLiteral("Telefono"), DBEdit6);
-    place(QStringLiteral("Tel. 2"), DBEdit21);
-    place(QStringLiteral("Fax"), DBEdit4);
-    place(QStringLiteral("Cellulare"), DBEdit7);
-    place(QStringLiteral("Email"), DBEdit10);
-    place(QStringLiteral("Data di nascita"), DBEdit9);
-    place(QStringLiteral("Comune di nascita"), DBLookupComboBox2, {SpeedButton8, SpeedButton9});
-    place(QStringLiteral("Sesso"), DBComboBox1);
-    place(QStringLiteral("Codice Fiscale"), DBEdit11, {Button2});
-    place(QStringLiteral("Saldo inizio anno"), DBEdit19);
-    place(QStringLiteral("Internet"), DBEdit16);
-    place(QStringLiteral("Note"), DBEdit13);
+    addRow({{"", DBCheckBox1}, {"Colore visualizzazione", ColorBox1}});
+    addRow({{"Categoria", DBLookupComboBox4, {SpeedButton2, SpeedButton4}}});
+    addRow({{"Cognome", DBEdit8}, {"Nome", DBEdit1}});
+    addRow({{"Indirizzo", DBEdit2}, {"N°", DBEdit12}});
+    addRow({{"Comune", DBLookupComboBox1, {SpeedButton5, SpeedButton3, spdTrova}}, {"Cap", DBEdit3}});
+    addRow({{"Provincia", DBEdit5}});
+    addRow({{"Telefono", DBEdit6}, {"Tel. 2", DBEdit21}});
+    addRow({{"Fax", DBEdit4}, {"Cellulare", DBEdit7}});
+    addRow({{"Email", DBEdit10}, {"Data di nascita", DBEdit9}});
+    addRow({{"Comune di nascita", DBLookupComboBox2, {SpeedButton8, SpeedButton9}}, {"Sesso", DBComboBox1}});
+    addRow({{"Codice Fiscale", DBEdit11, {Button2}}, {"Saldo inizio anno", DBEdit19}});
+    addRow({{"Internet", DBEdit16}, {"Note", DBEdit13}});
+    addRow({{"", DBCheckBox2}});
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(4, 1);
     grid->setColumnMinimumWidth(2, 16);
