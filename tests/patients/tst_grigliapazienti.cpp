@@ -113,6 +113,12 @@ private Q_SLOTS:
         QVERIFY(list().DBLookupComboBox1->Text().isEmpty());
     }
 
+    void patientColumnOfAPatientWithoutFiscalCode()
+    {
+        f->locatePatient(1);
+        QCOMPARE(f->current("Paziente"), QStringLiteral("Rossi Anna - "));
+    }
+
     // --- row colours ------------------------------------------------------
 
     void rowsTakeThePatientsColourElseTheCategorys()

@@ -239,18 +239,29 @@ private Q_SLOTS:
 
     // --- lookups and their buttons ----------------------------------------
 
+    void choosingAMunicipalityCopiesItsData_data()
+    {
+        QTest::addColumn<QString>("milanoCap");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("its postcode and province") << "'20100'" << "Milano|20100|MI|2";
+        QTest::newRow("a null postcode keeps the one there") << "null" << "Milano|00100|MI|2";
+    }
     void choosingAMunicipalityCopiesItsData()
     {
-        QString copied;
+        QFETCH(QString, milanoCap);
+        QFETCH(QString, stored);
+        f->exec(QStringLiteral("update Comuni set Cap = %1 where ID = 2; update Pazienti set Cap = '00100' where Id = 3")
+                    .arg(milanoCap));
+        form_DB->Table8.Requery();
+        f->patients().Requery();
         onPatient(3, [&] {
             PatientsFixture::chooseInLookup(card().DBLookupComboBox1, QStringLiteral("Milano"));
-            copied = f->current("Comune") + u'|' + f->current("Cap") + u'|' + f->current("Provincia") + u'|'
-                + f->current("Comune_id");
+            QVERIFY(card().Modified());
             card().spdIndietro->click();
         });
-        QCOMPARE(copied, QStringLiteral("Milano|20100|MI|2"));
-        QCOMPARE(stored(QStringLiteral("select Comune || Cap || Provincia || Comune_id from Pazienti where Id = 3")),
-                 QStringLiteral("Milano20100MI2"));
+        QCOMPARE(this->stored(QStringLiteral("select Comune || '|' || Cap || '|' || Provincia || '|' || Comune_id"
+                                             " from Pazienti where Id = 3")),
+                 stored);
     }
 
     void cardButtonsOnRowsThatNoLongerExist_data()
