@@ -33,7 +33,8 @@ PatientRegister::PatientRegister(int patients)
     sqlite3_finalize(insert);
     sqlite3_exec(m_raw, "commit", nullptr, nullptr, nullptr);
     m_connection = std::make_unique<db::Connection>();
-    m_connection->setConnectionString(QStringLiteral("Data Source=%1;User ID=%2;Password=%2").arg(path, account));
+    m_connectionString = QStringLiteral("Data Source=%1;User ID=%2;Password=%2").arg(path, account);
+    m_connection->setConnectionString(m_connectionString);
     m_connection->Open();
 }
 

@@ -16,10 +16,13 @@ public:
     ~PatientRegister();
 
     db::Connection &connection() { return *m_connection; }
+    // For a second connection, such as a data module's.
+    QString connectionString() const { return m_connectionString; }
     sqlite3 *raw() const { return m_raw; }
 
 private:
     QTemporaryDir m_dir;
+    QString m_connectionString;
     std::unique_ptr<db::Connection> m_connection;
     sqlite3 *m_raw = nullptr;
 };

@@ -212,23 +212,28 @@ void DetailForm::watch(QWidget *control)
     }
 }
 
-void DetailForm::copyOnChoice(ui::DBLookupComboBox *box, const QList<QPair<QString, QString>> &fields)
+void DetailForm::copyOnChoice(ui::DBLookupComboBox *box, const QList<QPair<QString, QString>> &fields,
+                              CopyNulls nulls)
 {
-    m_copied.insert(box, fields);
+    m_copied.insert(box, {fields, nulls});
 }
 
 void DetailForm::lookupChosen(ui::DBLookupComboBox *box)
 {
     markModified();
-    const QList<QPair<QString, QString>> fields = m_copied.value(box);
-    if (fields.isEmpty())
+    const CopiedFields copied = m_copied.value(box);
+    if (copied.fields.isEmpty())
         return;
     RunShowingErrors(this, [&] {
         db::Dataset &set = dataset();
         const db::Dataset *list = box->ListSource()->DataSet();
         set.Edit();
-        for (const auto &[recordField, listField] : fields)
-            set.FieldByName(recordField)->SetValue(list->FieldByName(listField)->Value());
+        for (const auto &[recordField, listField] : copied.fields) {
+            const db::Field *source = list->FieldByName(listField);
+            if (copied.nulls == CopyNulls::Skip && source->IsNull())
+                continue;
+            set.FieldByName(recordField)->SetValue(source->Value());
+        }
     });
 }
 
@@ -244,7 +249,7 @@ void DetailForm::lookupKeyDown(ui::DBLookupComboBox *box, int &key)
         db::Dataset &set = dataset();
         set.Edit();
         set.FieldByName(box->DataField())->Clear();
-        for (const auto &pair : m_copied.value(box))
+        for (const auto &pair : m_copied.value(box).fields)
             set.FieldByName(pair.first)->Clear();
     });
 }

@@ -68,9 +68,12 @@ protected:
     QVBoxLayout *mainLayout() const { return m_layout; }
 
     // When box's row is chosen, each pair copies a field of the list's row
-    // (second) into the record's field (first); Backspace or Delete clears
-    // the key and these fields.
-    void copyOnChoice(ui::DBLookupComboBox *box, const QList<QPair<QString, QString>> &fields);
+    // (second) into the record's field (first); with CopyNulls::Skip a null
+    // in the list's row leaves the record's field as it was. Backspace or
+    // Delete clears the key and these fields.
+    enum class CopyNulls { Copy, Skip };
+    void copyOnChoice(ui::DBLookupComboBox *box, const QList<QPair<QString, QString>> &fields,
+                      CopyNulls nulls = CopyNulls::Copy);
 
     virtual bool validate() { return true; }
     // Shows the message, gives the control the focus; answers false.
@@ -98,5 +101,9 @@ private:
     bool m_modified = false;
     bool m_saveFailed = false;
     QSet<QWidget *> m_watched;
-    QHash<ui::DBLookupComboBox *, QList<QPair<QString, QString>>> m_copied;
+    struct CopiedFields {
+        QList<QPair<QString, QString>> fields;
+        CopyNulls nulls = CopyNulls::Copy;
+    };
+    QHash<ui::DBLookupComboBox *, CopiedFields> m_copied;
 };

@@ -1,0 +1,117 @@
+#include "PatientsFixture.h"
+
+#include "patients/GrigliaPazienti.h"
+#include "patients/IndirizziEmail.h"
+#include "patients/InsEmail.h"
+#include "patients/PatientForms.h"
+#include "patients/PazientiDettaglio.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/DBLookupComboBox.h"
+
+#include <QTimer>
+#include <QtTest>
+
+PatientsFixture::PatientsFixture()
+{
+    m_database.exec(QStringLiteral(
+        "insert into PazientiCategoria (ID, Descrizione, ColoreCategoria) values (1, 'Adulti', 65280), (2, 'Bambini', 0);"
+        "insert into Comuni (ID, Comune, Cap, Provincia, CODICE_F) values (1, 'Roma', '00100', 'RM', 'H501'),"
+        " (2, 'Milano', '20100', 'MI', 'f205'), (3, 'Sant''Angelo', '00200', 'SA', 'I285'),"
+        " (4, 'Senzacodice', '11111', 'ZZ', null);"
+        "insert into Indirizzi (id_cap, Frazione, Cap, Comune_ID, Indirizzo) values (1, '', '00201', 3, 'Via Roma');"
+        "insert into Pazienti (Id, Cognome, Nome, NominativoDocumenti, NominativoVisualizzato, Comune, Comune_id,"
+        " Provincia, Cellulare, EMail, Note, NumeroColore, Categoria_ID, ColoreCategoria, CodFiscale, Sesso,"
+        " Annullato, PrivacyFirmata) values"
+        " (1, 'Rossi', 'Anna', 'Rossi Anna', 'Rossi Anna - 01/02/1980', 'Roma', 1, 'RM', '333 1', 'anna@example.it',"
+        "  'allergica', 255, 1, 65280, null, 'F', 0, 0),"
+        " (2, 'Bianchi', 'Luca', 'Bianchi Luca', 'Bianchi Luca', 'Sant''Angelo', 3, 'SA', '347 2', '', null,"
+        "  16777215, 1, 65280, null, 'M', 0, 0),"
+        " (3, 'D''Amico', 'Marta', 'D''Amico Marta', 'D''Amico Marta', 'Roma', 1, 'RM', '333 3', 'marta@example.it',"
+        "  null, 0, null, 16711680, null, 'F', 0, 0),"
+        " (4, 'Romano', 'Mario', 'Romano Mario', 'Romano Mario - RMNMRA70C10F205X', 'Milano', 2, 'MI', '02 4', null,"
+        "  null, null, 2, 0, 'RMNMRA70C10F205X', 'M', 0, 0),"
+        " (5, 'Verdi', 'Ugo', 'Verdi Ugo', 'Verdi Ugo - RMNMRA70C10F205X', 'Roma', 1, 'RM', null, null, null,"
+        "  16777215, null, null, 'RMNMRA70C10F205X', 'M', 1, 0);"
+        "insert into Calendario (Id, Data, Paziente_ID, Paziente, Storico) values"
+        " (1, '2030-03-15 09:00:00', 1, 'Rossi Anna', 0), (2, '2030-03-16 09:00:00', 1, 'Rossi Anna', 0),"
+        " (3, '2030-03-17 09:00:00', 2, 'nome di prima', 0);"));
+    m_data = std::make_unique<Tform_DB>();
+    form_DB = m_data.get();
+    NomeComputer = testWorkstation();
+    m_data->Connessione.setConnectionString(m_database.connectionString());
+    m_data->Connessione.Open();
+    m_data->cmdConnessioneClick();
+    CreatePatientForms(nullptr);
+    // As the main window's "Pazienti" leaves it: every patient shows.
+    m_data->TablePazienti.setFilter(QStringLiteral("Annullato = 0"));
+    m_data->TablePazienti.setFilter(QString());
+    frmGrigliaPazienti->resize(1100, 600);
+    frmGrigliaPazienti->show();
+}
+
+PatientsFixture::~PatientsFixture()
+{
+    delete frmPazientiDettaglio;
+    delete frmGrigliaPazienti;
+    delete frmIndirizziEmail;
+    delete frmInsEmail;
+    frmPazientiDettaglio = nullptr;
+    frmGrigliaPazienti = nullptr;
+    frmIndirizziEmail = nullptr;
+    frmInsEmail = nullptr;
+    m_data.reset();
+    form_DB = nullptr;
+}
+
+QStringList PatientsFixture::shownMessages() const
+{
+    QStringList texts;
+    for (const ui::ShownMessage &message : m_script.messages())
+        texts.append(message.title + QStringLiteral(": ") + message.text);
+    return texts;
+}
+
+void PatientsFixture::locatePatient(int id) const
+{
+    if (!patients().Locate(QStringLiteral("Id"), id))
+        QFAIL("fixture patient missing");
+}
+
+QString PatientsFixture::current(const char *field) const
+{
+    return patients().FieldByName(QLatin1String(field))->AsString();
+}
+
+bool PatientsFixture::whileShown(ui::Form *form, const std::function<void()> &open,
+                                 const std::function<void()> &inside)
+{
+    bool shown = false;
+    QTimer::singleShot(0, form, [&] {
+        shown = form->isVisible();
+        if (!shown)
+            return;
+        form->activateWindow();
+        if (!QTest::qWaitForWindowActive(form))
+            qWarning("form not active");
+        inside();
+        if (form->isVisible())
+            form->reject();
+    });
+    open();
+    QCoreApplication::processEvents(); // the check runs also when nothing opened
+    return shown;
+}
+
+void PatientsFixture::typeInto(QWidget *control, const QString &text)
+{
+    control->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(control, text);
+}
+
+void PatientsFixture::chooseInLookup(ui::DBLookupComboBox *box, const QString &text)
+{
+    const int row = box->findText(text);
+    QVERIFY2(row >= 0, qPrintable(text));
+    box->setCurrentIndex(row);
+    Q_EMIT box->activated(row);
+}

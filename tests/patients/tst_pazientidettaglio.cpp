@@ -1,0 +1,362 @@
+#include "support/PatientsFixture.h"
+
+#include "patients/GrigliaPazienti.h"
+#include "patients/PazientiDettaglio.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/ColorBox.h"
+#include "platform/ui/DBComboBox.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/ItalianLocale.h"
+#include "platform/ui/SpeedButton.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QtTest>
+
+class TestPazientiDettaglio : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<PatientsFixture> f;
+    TfrmPazientiDettaglio &card() const { return *frmPazientiDettaglio; }
+    QString stored(const QString &sql) const { return f->scalar(sql); }
+
+    // The card on a new patient (insert protocol) or on patient `id`.
+    bool onNewPatient(const std::function<void()> &inside)
+    {
+        return PatientsFixture::whileShown(&card(), [] { frmGrigliaPazienti->spdInserisci->click(); }, inside);
+    }
+    bool onPatient(int id, const std::function<void()> &inside)
+    {
+        f->locatePatient(id);
+        return PatientsFixture::whileShown(&card(), [] { frmGrigliaPazienti->SpeedButton3->click(); }, inside);
+    }
+    void retype(QWidget *edit, const QString &text)
+    {
+        edit->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+    }
+    int newPatientId() const { return stored(QStringLiteral("select max(Id) from Pazienti")).toInt(); }
+
+private Q_SLOTS:
+    void initTestCase() { ui::ItalianLocale::install(); }
+    void init() { f = std::make_unique<PatientsFixture>(); }
+    void cleanup() { f.reset(); }
+
+    // --- save -------------------------------------------------------------
+
+    void saveStopsOnAMissingSurnameThenName()
+    {
+        QStringList steps;
+        const bool shown = onNewPatient([&] {
+            card().spdIndietro->click();
+            steps.append(QStringLiteral("%1 %2").arg(card().isVisible()).arg(card().DBEdit8->hasFocus()));
+            PatientsFixture::typeInto(card().DBEdit8, QStringLiteral("Neri"));
+            card().spdIndietro->click();
+            steps.append(QStringLiteral("%1 %2").arg(card().isVisible()).arg(card().DBEdit1->hasFocus()));
+            PatientsFixture::typeInto(card().DBEdit1, QStringLiteral(" "));
+            card().spdIndietro->click();
+            steps.append(QStringLiteral("%1").arg(card().isVisible()));
+        });
+        QVERIFY(shown);
+        QCOMPARE(steps, (QStringList{"1 1", "1 1", "0"}));
+        QCOMPARE(f->shownMessages(), (QStringList{"Messaggio di errore: Attenzione manca il Cognome!",
+                                                  "Messaggio di errore: Attenzione manca il Nome!"}));
+        // A blank is a name.
+        QCOMPARE(stored(QStringLiteral("select Cognome || '|' || Nome from Pazienti where Id = %1").arg(newPatientId())),
+                 QStringLiteral("Neri| "));
+    }
+
+    void displayNames_data()
+    {
+        QTest::addColumn<QString>("fiscalCode");
+        QTest::addColumn<QString>("birthDate");
+        QTest::addColumn<QString>("shownName");
+        QTest::newRow("fiscal code") << "RSSNNA80B41H501X" << "01/02/1980" << "Rossi Anna - RSSNNA80B41H501X";
+        QTest::newRow("birth date") << "" << "01/02/1980" << "Rossi Anna - 01/02/1980";
+        QTest::newRow("neither") << "" << "" << "Rossi Anna";
+    }
+    void displayNames()
+    {
+        QFETCH(QString, fiscalCode);
+        QFETCH(QString, birthDate);
+        QFETCH(QString, shownName);
+        onNewPatient([&] {
+            PatientsFixture::typeInto(card().DBEdit8, QStringLiteral("Rossi"));
+            PatientsFixture::typeInto(card().DBEdit1, QStringLiteral("Anna"));
+            PatientsFixture::typeInto(card().DBEdit9, birthDate);
+            PatientsFixture::typeInto(card().DBEdit11, fiscalCode);
+            card().spdIndietro->click();
+        });
+        QVERIFY(!card().isVisible());
+        QCOMPARE(stored(QStringLiteral("select NominativoDocumenti || '|' || NominativoVisualizzato from Pazienti"
+                                       " where Id = %1").arg(newPatientId())),
+                 QStringLiteral("Rossi Anna|") + shownName);
+        QCOMPARE(f->current("NominativoVisualizzato"), shownName); // found again in the re-sorted list
+    }
+
+    void renameReachesThePatientsCalendarEntries()
+    {
+        onPatient(1, [&] {
+            retype(card().DBEdit8, QStringLiteral("Rossini"));
+            card().spdIndietro->click();
+        });
+        QCOMPARE(stored(QStringLiteral("select group_concat(Paziente, ',') from Calendario where Paziente_ID = 1")),
+                 QStringLiteral("Rossini Anna,Rossini Anna"));
+        QCOMPARE(stored(QStringLiteral("select Paziente from Calendario where Id = 3")), QStringLiteral("nome di prima"));
+        QVERIFY(form_DB->TableCalendario.Locate(QStringLiteral("Id"), 1));
+        QCOMPARE(form_DB->TableCalendario.FieldByName(QStringLiteral("Paziente"))->AsString(),
+                 QStringLiteral("Rossini Anna"));
+        QVERIFY(!card().IdentityChanged());
+    }
+
+    void streetChangeLeavesTheCalendarAlone()
+    {
+        onPatient(2, [&] {
+            PatientsFixture::typeInto(card().DBEdit2, QStringLiteral("Via Nuova"));
+            card().spdIndietro->click();
+        });
+        QCOMPARE(stored(QStringLiteral("select Via from Pazienti where Id = 2")), QStringLiteral("Via Nuova"));
+        QCOMPARE(stored(QStringLiteral("select Paziente from Calendario where Id = 3")), QStringLiteral("nome di prima"));
+        QCOMPARE(stored(QStringLiteral("select NominativoVisualizzato from Pazienti where Id = 2")),
+                 QStringLiteral("Bianchi Luca"));
+    }
+
+    void indietroOnAnUntouchedCardWritesNothing()
+    {
+        f->exec(QStringLiteral("create trigger nessuna_scrittura before update on Pazienti"
+                               " begin select raise(abort, 'scrittura inattesa'); end"));
+        bool closed = false;
+        onPatient(3, [&] {
+            card().spdIndietro->click();
+            closed = !card().isVisible();
+        });
+        QVERIFY(closed);
+        QVERIFY(f->shownMessages().isEmpty());
+    }
+
+    // --- duplicate fiscal code --------------------------------------------
+
+    void leavingTheFiscalCodeWarnsOfDuplicates_data()
+    {
+        QTest::addColumn<int>("patient"); // 0: a new one
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("messages");
+        const QString warning = QStringLiteral("Attenzione si è caricato un paziente già presente in archivio: "
+                                               "Attenzione il Codice fiscale %1 è già presente in altri %2 Record.");
+        QTest::newRow("new patient, two others") << 0 << PatientsFixture::duplicateCode()
+                                                 << QStringList{warning.arg(PatientsFixture::duplicateCode()).arg(2)};
+        QTest::newRow("its own code is not counted") << 4 << QString()
+                                                     << QStringList{warning.arg(PatientsFixture::duplicateCode()).arg(1)};
+        QTest::newRow("a code of nobody else") << 0 << "BNCLCU75B12F205Y" << QStringList{};
+        QTest::newRow("an apostrophe is only text") << 0 << "X' OR ''='" << QStringList{};
+    }
+    void leavingTheFiscalCodeWarnsOfDuplicates()
+    {
+        QFETCH(int, patient);
+        QFETCH(QString, code);
+        QFETCH(QStringList, messages);
+        bool stillOpen = false;
+        const auto inside = [&] {
+            if (!code.isEmpty())
+                PatientsFixture::typeInto(card().DBEdit11, code);
+            card().DBEdit11->setFocus(Qt::OtherFocusReason);
+            card().DBEdit19->setFocus(Qt::OtherFocusReason);
+            stillOpen = card().isVisible();
+        };
+        patient ? onPatient(patient, inside) : onNewPatient(inside);
+        QVERIFY(stillOpen);
+        QCOMPARE(f->shownMessages(), messages);
+    }
+
+    // --- fiscal code calculation ------------------------------------------
+
+    void calcolaComputesTheCodeAndTheSaveShowsIt()
+    {
+        QString computed;
+        bool identity = false;
+        onNewPatient([&] {
+            PatientsFixture::typeInto(card().DBEdit8, QStringLiteral("Rossi"));
+            PatientsFixture::typeInto(card().DBEdit1, QStringLiteral("Mario"));
+            PatientsFixture::typeInto(card().DBEdit9, QStringLiteral("01/01/1980"));
+            card().DBComboBox1->setFocus(Qt::OtherFocusReason);
+            card().DBComboBox1->setCurrentIndex(0); // "M"
+            Q_EMIT card().DBComboBox1->textActivated(QStringLiteral("M"));
+            PatientsFixture::chooseInLookup(card().DBLookupComboBox2, QStringLiteral("Roma"));
+            card().Button2->click();
+            computed = card().DBEdit11->text();
+            identity = card().IdentityChanged();
+            card().spdIndietro->click();
+        });
+        QVERIFY(f->shownMessages().isEmpty());
+        QCOMPARE(computed, QStringLiteral("RSSMRA80A01H501U"));
+        QVERIFY(identity);
+        QCOMPARE(stored(QStringLiteral("select CodFiscale || '|' || NominativoVisualizzato || '|' || ComuneNascita_id"
+                                       " from Pazienti where Id = %1").arg(newPatientId())),
+                 QStringLiteral("RSSMRA80A01H501U|Rossi Mario - RSSMRA80A01H501U|1"));
+    }
+
+    void calcolaStopsBeforeWritingAnything_data()
+    {
+        QTest::addColumn<QString>("setup"); // SQL on patient 3 before the card opens
+        QTest::addColumn<QString>("message");
+        const QString missing = QStringLiteral("Attenzione controlla che non manchi:il cognome, o il nome, o la data "
+                                               "di nascita, o il luogo di nascita o il sesso");
+        const QString noCode = QStringLiteral("Attenzione questa funzione non può calcolare il codice fiscale per il "
+                                              "comune di nascita selezionato");
+        const QString born = QStringLiteral("DataNascita = '1985-07-04 00:00:00', ComuneNascita = 'Roma',"
+                                            " ComuneNascita_id = 1");
+        QTest::newRow("no birth date") << "ComuneNascita = 'Roma', ComuneNascita_id = 1" << missing;
+        QTest::newRow("no sex") << born + ", Sesso = null" << missing;
+        QTest::newRow("municipality without a code")
+            << "DataNascita = '1985-07-04 00:00:00', ComuneNascita = 'Senzacodice', ComuneNascita_id = 4" << noCode;
+        QTest::newRow("municipality no longer in Comuni")
+            << "DataNascita = '1985-07-04 00:00:00', ComuneNascita = 'Sparito', ComuneNascita_id = 99"
+            << "Attenzione il comune di nascita non è presente in archivio: selezionalo di nuovo.";
+        QTest::newRow("name without id") << "DataNascita = '1985-07-04 00:00:00', ComuneNascita = 'Roma'"
+                                         << "Attenzione il comune di nascita non è presente in archivio: selezionalo di nuovo.";
+    }
+    void calcolaStopsBeforeWritingAnything()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, message);
+        f->exec(QStringLiteral("update Pazienti set %1 where Id = 3").arg(setup));
+        f->patients().Requery();
+        // The municipality list stands on a row with a code, which must not be lent.
+        QVERIFY(form_DB->Table8.Locate(QStringLiteral("Id"), 2));
+        onPatient(3, [&] {
+            PatientsFixture::typeInto(card().DBEdit2, QStringLiteral("Via Scritta"));
+            card().Button2->click();
+            card().reject();
+        });
+        QCOMPARE(f->shownMessages(), QStringList{QStringLiteral("Messaggio di errore: ") + message});
+        QCOMPARE(stored(QStringLiteral("select ifnull(CodFiscale, 'nessuno') || '|' || ifnull(Via, '') from Pazienti"
+                                       " where Id = 3")),
+                 QStringLiteral("nessuno|"));
+    }
+
+    // --- lookups and their buttons ----------------------------------------
+
+    void choosingAMunicipalityCopiesItsData_data()
+    {
+        QTest::addColumn<QString>("milanoCap");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("its postcode and province") << "'20100'" << "Milano|20100|MI|2";
+        QTest::newRow("a null postcode keeps the one there") << "null" << "Milano|00100|MI|2";
+    }
+    void choosingAMunicipalityCopiesItsData()
+    {
+        QFETCH(QString, milanoCap);
+        QFETCH(QString, stored);
+        f->exec(QStringLiteral("update Comuni set Cap = %1 where ID = 2; update Pazienti set Cap = '00100' where Id = 3")
+                    .arg(milanoCap));
+        form_DB->Table8.Requery();
+        f->patients().Requery();
+        onPatient(3, [&] {
+            PatientsFixture::chooseInLookup(card().DBLookupComboBox1, QStringLiteral("Milano"));
+            QVERIFY(card().Modified());
+            card().spdIndietro->click();
+        });
+        QCOMPARE(this->stored(QStringLiteral("select Comune || '|' || Cap || '|' || Provincia || '|' || Comune_id"
+                                             " from Pazienti where Id = 3")),
+                 stored);
+    }
+
+    void cardButtonsOnRowsThatNoLongerExist_data()
+    {
+        QTest::addColumn<QString>("removal");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("category") << "delete from PazientiCategoria where ID = 1" << "SpeedButton4"
+                                  << "Attenzione la categoria del paziente non è più presente in archivio.";
+        QTest::newRow("municipality") << "delete from Comuni where ID = 1" << "SpeedButton3"
+                                      << "Attenzione il comune Roma non è più presente in archivio.";
+        QTest::newRow("municipality, birth side button") << "delete from Comuni where ID = 1" << "SpeedButton9"
+                                                         << "Attenzione il comune Roma non è più presente in archivio.";
+        QTest::newRow("both still there") << "" << "SpeedButton4" << "";
+    }
+    void cardButtonsOnRowsThatNoLongerExist()
+    {
+        QFETCH(QString, removal);
+        QFETCH(QString, button);
+        QFETCH(QString, message);
+        if (!removal.isEmpty())
+            f->exec(removal);
+        form_DB->TableCategoriePazienti.Requery();
+        form_DB->Table8.Requery();
+        onPatient(1, [&] {
+            card().findChild<ui::SpeedButton *>(button)->click();
+            card().reject();
+        });
+        QCOMPARE(f->shownMessages(),
+                 message.isEmpty() ? QStringList{} : QStringList{QStringLiteral("Messaggio di errore: ") + message});
+    }
+
+    void postcodeFinder()
+    {
+        QString cap;
+        onPatient(2, [&] { // Sant'Angelo has one street postcode
+            card().spdTrova->click();
+            cap = f->current("Cap");
+            card().spdIndietro->click();
+        });
+        QCOMPARE(cap, QStringLiteral("00201"));
+        QVERIFY(f->shownMessages().isEmpty());
+        QCOMPARE(stored(QStringLiteral("select Cap from Pazienti where Id = 2")), QStringLiteral("00201"));
+
+        f->exec(QStringLiteral("update Pazienti set Comune = null where Id = 3"));
+        f->patients().Requery();
+        bool focused = false;
+        onPatient(3, [&] {
+            card().spdTrova->click();
+            focused = card().DBLookupComboBox1->hasFocus();
+        });
+        QCOMPARE(f->shownMessages(), QStringList{"Messaggio di avviso: Prima devi selezionare la Città !"});
+        QVERIFY(focused);
+    }
+
+    // --- privacy sheet ----------------------------------------------------
+
+    void privacySheetIsRequestedForThisPatient()
+    {
+        f->program().installStandInPrinter();
+        onPatient(1, [&] {
+            PatientsFixture::typeInto(card().DBEdit2, QStringLiteral("Via Stampata"));
+            card().spdPrivacy->click();
+            card().reject();
+        });
+        QVERIFY(f->shownMessages().isEmpty());
+        QCOMPARE(stored(QStringLiteral("select Via from Pazienti where Id = 1")), QStringLiteral("Via Stampata"));
+        QVERIFY(stored(QStringLiteral("select Query from TempStampa")).endsWith(QLatin1String("WHERE Id = 1")));
+        QCOMPARE(stored(QStringLiteral("select PresenzaTestata from TempStampa")), QStringLiteral("0"));
+        QTRY_VERIFY(QFile::exists(f->program().stampaMarker()));
+    }
+
+    void privacySheetWaitsForAValidSave()
+    {
+        f->program().installStandInPrinter();
+        onPatient(1, [&] {
+            retype(card().DBEdit8, QString());
+            QTest::keyClick(card().DBEdit8, Qt::Key_Backspace);
+            card().spdPrivacy->click();
+            card().reject();
+        });
+        QCOMPARE(f->shownMessages(), QStringList{"Messaggio di errore: Attenzione manca il Cognome!"});
+        QCOMPARE(stored(QStringLiteral("select count(*) from TempStampa")), QStringLiteral("0"));
+    }
+
+    void privacySheetWithoutAPrinterSaysSo()
+    {
+        onPatient(1, [&] {
+            card().spdPrivacy->click();
+            card().reject();
+        });
+        QCOMPARE(f->shownMessages().size(), 1);
+        QVERIFY(f->shownMessages().first().startsWith(QLatin1String("Messaggio di errore: Impossibile avviare")));
+    }
+};
+
+QTEST_MAIN(TestPazientiDettaglio)
+#include "tst_pazientidettaglio.moc"
