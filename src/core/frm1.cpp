@@ -45,7 +45,7 @@ QString WhereStorico;
 
 namespace {
 
-constexpr QSize PageButtonSize(170, 64);
+constexpr QSize PageButtonSize(200, 64);
 constexpr QSize PageGlyphSize(40, 40);
 
 QDate dateOfText(const QString &text)
@@ -72,17 +72,16 @@ void replaceSql(db::Dataset &dataset, const QString &sql)
 // Buttons of one group of a page, four to a row.
 QGridLayout *buttonGrid(QWidget *page, const QString &groupTitle, QVBoxLayout *pageLayout)
 {
-    QWidget *holder = page;
-    if (!groupTitle.isEmpty()) {
-        auto *group = new QGroupBox(groupTitle, page);
-        pageLayout->addWidget(group);
-        holder = group;
-    }
-    auto *grid = new QGridLayout(holder);
+    auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(12);
-    if (groupTitle.isEmpty())
+    if (groupTitle.isEmpty()) {
         pageLayout->addLayout(grid);
+    } else {
+        auto *group = new QGroupBox(groupTitle, page);
+        group->setLayout(grid);
+        pageLayout->addWidget(group);
+    }
     return grid;
 }
 
@@ -137,7 +136,7 @@ TForm1::TForm1(QWidget *parent)
     connectHandlers();
 
     OpenDialog1.filter = QStringLiteral("Database|archivio.mdb");
-    setFixedSize(sizeHint().expandedTo(QSize(820, 560)));
+    setFixedSize(sizeHint().expandedTo(QSize(900, 520)));
     ui::Form::setHelpHandler([this](int context) { ApplicationEvents1Help(context); });
 }
 
