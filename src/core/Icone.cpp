@@ -123,7 +123,7 @@ void testTube(QPainter &p, qreal x, const QColor &liquid)
     fill.lineTo(x + 5, 22);
     fill.closeSubpath();
     p.drawPath(fill);
-    p.drawLine(QPointF(x - 8, 6), QPointF(x + 8, 6));
+    p.drawLine(QPointF(x - 6.5, 6), QPointF(x + 6.5, 6));
 }
 
 void building(QPainter &p)
@@ -344,9 +344,9 @@ QPixmap DisegnaLogo(const QSize &size)
     p.setBrush(QColor(255, 255, 255, 200));
     p.drawEllipse(QPointF(24, 24), 23, 23);
     // A cross over three test tubes: the exam service.
-    testTube(p, 14, Red);
+    testTube(p, 10, Red);
     testTube(p, 24, Blue);
-    testTube(p, 34, Green);
+    testTube(p, 38, Green);
     p.setPen(inkPen(1.5));
     p.setBrush(Purple);
     p.drawRect(QRectF(33, 3, 12, 4));

@@ -45,7 +45,7 @@ QString WhereStorico;
 
 namespace {
 
-constexpr QSize PageButtonSize(200, 64);
+constexpr QSize PageButtonSize(250, 64);
 constexpr QSize PageGlyphSize(40, 40);
 
 QDate dateOfText(const QString &text)
@@ -69,7 +69,7 @@ void replaceSql(db::Dataset &dataset, const QString &sql)
     dataset.Open();
 }
 
-// Buttons of one group of a page, four to a row.
+// Buttons of one group of a page, three to a row.
 QGridLayout *buttonGrid(QWidget *page, const QString &groupTitle, QVBoxLayout *pageLayout)
 {
     auto *grid = new QGridLayout;
@@ -87,7 +87,7 @@ QGridLayout *buttonGrid(QWidget *page, const QString &groupTitle, QVBoxLayout *p
 
 void placeButtons(QGridLayout *grid, const QList<QWidget *> &buttons)
 {
-    constexpr int PerRow = 4;
+    constexpr int PerRow = 3;
     for (int i = 0; i < buttons.size(); ++i)
         grid->addWidget(buttons.at(i), i / PerRow, i % PerRow);
     grid->setColumnStretch(PerRow, 1);
@@ -136,7 +136,7 @@ TForm1::TForm1(QWidget *parent)
     connectHandlers();
 
     OpenDialog1.filter = QStringLiteral("Database|archivio.mdb");
-    setFixedSize(sizeHint().expandedTo(QSize(900, 520)));
+    setFixedSize(sizeHint().expandedTo(QSize(860, 520)));
     ui::Form::setHelpHandler([this](int context) { ApplicationEvents1Help(context); });
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PageControl.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -83,6 +84,7 @@ private Q_SLOTS:
     void videoHelp_data();
     void videoHelp();
     void ctrlDTogglesCompanyButton();
+    void everyPageReadable();
 
 private:
     void createForms();
@@ -540,6 +542,45 @@ void TestMainWindow::ctrlDTogglesCompanyButton()
     QCOMPARE(Form1->Button2->text(), QStringLiteral("Carica ditta"));
     QTest::keyClick(Form1, Qt::Key_D, Qt::ControlModifier);
     QVERIFY(!Form1->Button2->isVisible());
+}
+
+namespace {
+
+// Every caption of a form is shown whole; SCREENSHOT_PATH keeps a picture.
+void checkReadable(QWidget *form, QWidget *part, const QString &name)
+{
+    QCoreApplication::processEvents();
+    for (const QAbstractButton *button : part->findChildren<QAbstractButton *>())
+        QVERIFY2(!button->isVisible() || button->sizeHint().width() <= button->width(), qPrintable(button->text()));
+    for (const QLabel *label : part->findChildren<QLabel *>())
+        QVERIFY2(!label->isVisible() || label->sizeHint().width() <= label->width(), qPrintable(label->text()));
+    const QString path = qEnvironmentVariable("SCREENSHOT_PATH");
+    if (!path.isEmpty())
+        QVERIFY(form->grab().save(path + QLatin1Char('-') + name + QStringLiteral(".png")));
+}
+
+} // namespace
+
+// Every caption fits on every page and form. Set SCREENSHOT_PATH to keep a
+// picture of each (under xvfb-run, as a desktop draws it).
+void TestMainWindow::everyPageReadable()
+{
+    showMainWindow();
+    for (int index = 0; index < Form1->pgcBarra->count(); ++index) {
+        Form1->pgcBarra->setCurrentIndex(index);
+        QWidget *page = Form1->pgcBarra->currentWidget();
+        QVERIFY(!page->findChildren<ui::BitBtn *>().isEmpty());
+        checkReadable(Form1, page, page->objectName());
+    }
+    checkReadable(Form1, Form1, Form1->objectName());
+    frmRealizzazione->Show();
+    checkReadable(frmRealizzazione, frmRealizzazione, frmRealizzazione->objectName());
+    frmPass->show();
+    checkReadable(frmPass, frmPass, frmPass->objectName());
+    frmPass->hide();
+    TSplashForm splash;
+    splash.show();
+    checkReadable(&splash, &splash, splash.objectName());
 }
 
 QTEST_MAIN(TestMainWindow)
