@@ -16,7 +16,9 @@ void run(const std::function<void(ApplicationForms &forms)> &createForms)
     TSplashForm splash;
     SplashForm = &splash;
     splash.Show();
+    // Drawn now: making the forms keeps the event loop waiting.
     splash.repaint();
+    QApplication::processEvents();
     QApplication::setApplicationName(QStringLiteral("Tolvanera"));
     // Without a printer the program ends here, before any form touches the
     // database.

@@ -291,6 +291,12 @@ void TForm1::buildFooter(QVBoxLayout *layout)
     Memo1->setFixedHeight(48);
     Memo1->setTabChangesFocus(true);
     footer->addWidget(Memo1, 1);
+    Button2 = new QPushButton(QStringLiteral("Carica ditta"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setAutoDefault(false);
+    Button2->setMinimumHeight(40);
+    Button2->hide();
+    footer->addWidget(Button2);
     auto footerButton = [this](const QString &name, const QString &caption, Icona glyph) {
         auto *button = new ui::BitBtn(caption, this);
         button->setObjectName(name);
@@ -311,12 +317,6 @@ void TForm1::buildHiddenControls()
     cmdConnessione = new QPushButton(QStringLiteral("Connessione"), this);
     cmdConnessione->setObjectName(QStringLiteral("cmdConnessione"));
     cmdConnessione->hide();
-    Button2 = new QPushButton(QStringLiteral("Carica ditta"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setAutoDefault(false);
-    Button2->hide();
-    layout()->addWidget(Button2);
-
     // The company record is reached by a key only the service staff know.
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));

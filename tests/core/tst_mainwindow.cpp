@@ -160,15 +160,24 @@ void TestMainWindow::entryRunsToTheMainWindowAndEsciEnds()
     m_database->exec(QStringLiteral("update ditta set RagSoc = 'Studio Medico Rossi'"));
     QString captionSeen;
     bool connectedSeen = false;
-    QTimer::singleShot(0, [&] {
+    bool closedByEsci = false;
+    // Once the main window is up, the user leaves with "Esci".
+    std::function<void()> leave = [&] {
+        if (!Form1 || !Form1->AvvioCompletato()) {
+            QTimer::singleShot(10, leave);
+            return;
+        }
         captionSeen = Form1->windowTitle();
         connectedSeen = form_DB->Connessione.Connected();
         Form1->btnEsci->click();
-    });
+        closedByEsci = !form_DB->Connessione.Connected();
+    };
+    QTimer::singleShot(0, leave);
 
     QCOMPARE(WinMain(CreateCoreForms), 0);
     QCOMPARE(captionSeen, QStringLiteral("Tolvanera - Studio Medico Rossi"));
     QVERIFY(connectedSeen);
+    QVERIFY(closedByEsci);
     QVERIFY(!Form1 && !form_DB && !SplashForm);
     QVERIFY(ApplicationTerminated());
 }
