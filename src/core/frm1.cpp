@@ -376,26 +376,26 @@ Avvio &TForm1::avvio()
 {
     // Made on first use: the data module is created after the main window.
     if (!m_avvio) {
-        AvvioUi ui;
-        ui.askPassword = [] {
+        AvvioUi callbacks;
+        callbacks.askPassword = [] {
             frmPass->Edit1->clear();
             frmPass->ShowModal();
             return frmPass->Edit1->text();
         };
-        ui.showMessage = &ui::MessageService::showMessage;
-        ui.showError = [](const QString &text) { ShowException(text); };
-        ui.showDatabasePath = [this](const QString &path) { Memo1->setPlainText(path); };
-        ui.setCaption = [this](const QString &caption) { setWindowTitle(caption); };
-        ui.selectStartPage = [this](int index) { pgcBarra->setActivePageIndex(index); };
-        ui.restoreGridLayouts = [] { RestoreStartupGridLayouts(form_DB->TableGriglie, NomeComputer); };
-        ui.setBusyCursor = [](bool busy) {
+        callbacks.showMessage = &ui::MessageService::showMessage;
+        callbacks.showError = [](const QString &text) { ShowException(text); };
+        callbacks.showDatabasePath = [this](const QString &path) { Memo1->setPlainText(path); };
+        callbacks.setCaption = [this](const QString &caption) { setWindowTitle(caption); };
+        callbacks.selectStartPage = [this](int index) { pgcBarra->setActivePageIndex(index); };
+        callbacks.restoreGridLayouts = [] { RestoreStartupGridLayouts(form_DB->TableGriglie, NomeComputer); };
+        callbacks.setBusyCursor = [](bool busy) {
             if (busy && !QApplication::overrideCursor())
                 QApplication::setOverrideCursor(Qt::WaitCursor);
             else if (!busy)
                 while (QApplication::overrideCursor())
                     QApplication::restoreOverrideCursor();
         };
-        m_avvio = std::make_unique<Avvio>(*form_DB, std::move(ui));
+        m_avvio = std::make_unique<Avvio>(*form_DB, std::move(callbacks));
     }
     return *m_avvio;
 }

@@ -9,7 +9,6 @@
 class Avvio;
 enum class Icona;
 class QAction;
-class QGroupBox;
 class QLabel;
 class QMenu;
 class QMenuBar;
