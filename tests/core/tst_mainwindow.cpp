@@ -1,0 +1,596 @@
+#include "support/CoreFixture.h"
+
+#include "core/Application.h"
+#include "core/DB.h"
+#include "core/Pass.h"
+#include "core/Realizzazione.h"
+#include "core/Splash.h"
+#include "core/Tolvanera.h"
+#include "core/frm1.h"
+#include "platform/db/PasswordHash.h"
+#include "platform/system/SingleInstance.h"
+#include "platform/ui/BitBtn.h"
+#include "platform/ui/MaskEdit.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/PageControl.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// The forms this program is made of so far, in their creation order.
+void CreateCoreForms(ApplicationForms &forms)
+{
+    forms.CreateForm(Form1);
+    forms.CreateForm(form_DB);
+    forms.CreateForm(frmRealizzazione);
+    forms.CreateForm(frmPass);
+}
+
+// An executable stand-in in the program folder that writes down that it ran.
+void installStandIn(const ProgramFolderFixture &program, const QString &name)
+{
+    program.write(name, "#!/bin/sh\necho avviato > \"$(dirname \"$0\")/" + name.toUtf8() + "-avviato\"\n");
+    QFile::setPermissions(program.file(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QStringList texts(const QList<ui::ShownMessage> &messages)
+{
+    QStringList result;
+    for (const ui::ShownMessage &message : messages)
+        result.append(message.text);
+    return result;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void entryRunsToTheMainWindowAndEsciEnds();
+    void secondInstanceRefused();
+    void noPrinterEndsTheProgram();
+
+    void firstActivation_data();
+    void firstActivation();
+    void administratorPasswordPrompt_data();
+    void administratorPasswordPrompt();
+
+    void printButtons_data();
+    void printButtons();
+    void printerThatCannotStart();
+    void esportazioni();
+
+    void dateRangeWhere_data();
+    void dateRangeWhere();
+    void historyViewChecks_data();
+    void historyViewChecks();
+    void fromDateFillsEndOfYear_data();
+    void fromDateFillsEndOfYear();
+    void escapeEmptiesTheDateBox();
+
+    void lavoraInRete_data();
+    void lavoraInRete();
+    void videoHelp_data();
+    void videoHelp();
+    void ctrlDTogglesCompanyButton();
+    void everyPageReadable();
+
+private:
+    void createForms();
+    void showMainWindow();
+    QStringList messagesTitled(const QString &title) const;
+
+    QTemporaryDir m_runtime;
+    std::unique_ptr<ProgramFolderFixture> m_program;
+    std::unique_ptr<TestDatabase> m_database;
+    std::unique_ptr<ui::MessageService::Script> m_script;
+    std::unique_ptr<ApplicationForms> m_forms;
+};
+
+void TestMainWindow::initTestCase()
+{
+    QVERIFY(m_runtime.isValid());
+    // The single-instance lock of a real running copy is never met.
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+}
+
+void TestMainWindow::init()
+{
+    qputenv("TOLVANERA_PRINTERS", "PDF");
+    m_program = std::make_unique<ProgramFolderFixture>();
+    m_database = std::make_unique<TestDatabase>();
+    m_program->write(QStringLiteral("percorso.txt"), m_database->path().toUtf8() + "\r\n");
+    m_script = std::make_unique<ui::MessageService::Script>();
+    CompanyName.clear();
+}
+
+void TestMainWindow::cleanup()
+{
+    m_forms.reset();
+    QVERIFY(!Form1 && !form_DB && !frmPass && !frmRealizzazione);
+    m_script.reset();
+    m_database.reset();
+    m_program.reset();
+    qunsetenv("TOLVANERA_PRINTERS");
+}
+
+void TestMainWindow::createForms()
+{
+    m_forms = std::make_unique<ApplicationForms>();
+    CreateCoreForms(*m_forms);
+    NomeComputer = testWorkstation();
+}
+
+void TestMainWindow::showMainWindow()
+{
+    createForms();
+    Form1->Show();
+    QVERIFY(Form1->AvvioCompletato());
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    m_script->clear();
+}
+
+QStringList TestMainWindow::messagesTitled(const QString &title) const
+{
+    QStringList result;
+    for (const ui::ShownMessage &message : m_script->messages())
+        if (message.title == title)
+            result.append(message.text);
+    return result;
+}
+
+// The whole road: splash, forms, the main window prepared on its first
+// activation, the event loop, and "Esci" ending it with the connection
+// closed and every form gone.
+void TestMainWindow::entryRunsToTheMainWindowAndEsciEnds()
+{
+    m_database->exec(QStringLiteral("update ditta set RagSoc = 'Studio Medico Rossi'"));
+    QString captionSeen;
+    bool connectedSeen = false;
+    bool closedByEsci = false;
+    // Once the main window is up, the user leaves with "Esci".
+    std::function<void()> leave = [&] {
+        if (!Form1 || !Form1->AvvioCompletato()) {
+            QTimer::singleShot(10, leave);
+            return;
+        }
+        captionSeen = Form1->windowTitle();
+        connectedSeen = form_DB->Connessione.Connected();
+        Form1->btnEsci->click();
+        closedByEsci = !form_DB->Connessione.Connected();
+    };
+    QTimer::singleShot(0, leave);
+
+    QCOMPARE(WinMain(CreateCoreForms), 0);
+    QCOMPARE(captionSeen, QStringLiteral("Tolvanera - Studio Medico Rossi"));
+    QVERIFY(connectedSeen);
+    QVERIFY(closedByEsci);
+    QVERIFY(!Form1 && !form_DB && !SplashForm);
+    QVERIFY(ApplicationTerminated());
+}
+
+void TestMainWindow::secondInstanceRefused()
+{
+    sys::SingleInstance first(QStringLiteral("Tolvanera"));
+    QVERIFY(!first.alreadyRunning());
+    bool formsCreated = false;
+
+    QCOMPARE(WinMain([&](ApplicationForms &) { formsCreated = true; }), 0);
+    QCOMPARE(m_script->messages().size(), 1);
+    QCOMPARE(m_script->messages().first().text, QStringLiteral("Tolvanera e' già in esecuzione"));
+    QCOMPARE(m_script->messages().first().title, QStringLiteral("Messaggio di Avviso !"));
+    QVERIFY(!formsCreated);
+    // The first copy's database was not touched.
+    QCOMPARE(m_program->read(QStringLiteral("percorso.txt")), m_database->path().toUtf8() + "\r\n");
+}
+
+void TestMainWindow::noPrinterEndsTheProgram()
+{
+    qputenv("TOLVANERA_PRINTERS", "");
+    bool formsCreated = false;
+
+    QCOMPARE(WinMain([&](ApplicationForms &) { formsCreated = true; }), 0);
+    QCOMPARE(m_script->messages().size(), 1);
+    QCOMPARE(m_script->messages().first().text,
+             QStringLiteral("Attenzione per poter utilizzare il Software è nessario che ci sia installata almeno "
+                            "una stampante sul computer corrente!!"));
+    QCOMPARE(m_script->messages().first().title, QStringLiteral("Messaggio di avviso!!"));
+    QVERIFY(!formsCreated);
+    QVERIFY(ApplicationTerminated());
+    QVERIFY(!SplashForm);
+}
+
+void TestMainWindow::firstActivation_data()
+{
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<int>("tabIniziale");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("no company, first page") << QString() << 0 << "Tolvanera - " << "tabArchivio";
+    QTest::newRow("company, Storico page") << "Studio Medico Rossi" << 3 << "Tolvanera - Studio Medico Rossi"
+                                           << "tabStorico";
+    QTest::newRow("Video page") << "Studio" << 4 << "Tolvanera - Studio" << "tabVideo";
+    QTest::newRow("no such page") << "Studio" << 9 << "Tolvanera - Studio" << "tabArchivio";
+}
+
+void TestMainWindow::firstActivation()
+{
+    QFETCH(QString, company);
+    QFETCH(int, tabIniziale);
+    QFETCH(QString, caption);
+    QFETCH(QString, page);
+    m_database->exec(QStringLiteral("update ditta set RagSoc = %1; update opzioni set TabIniziale = %2")
+                         .arg(company.isNull() ? QStringLiteral("null") : sqliteText(company))
+                         .arg(tabIniziale));
+
+    showMainWindow();
+    QCOMPARE(Form1->windowTitle(), caption);
+    QCOMPARE(Form1->pgcBarra->currentWidget()->objectName(), page);
+    QCOMPARE(Form1->Memo1->toPlainText(), m_database->path());
+    QVERIFY(!QApplication::overrideCursor());
+
+    // A later activation (back from the about box) runs nothing again.
+    m_database->exec(QStringLiteral("update ditta set RagSoc = 'Altro'"));
+    frmRealizzazione->Show();
+    Form1->Show();
+    Form1->FormActivate();
+    QCOMPARE(Form1->windowTitle(), caption);
+    QVERIFY(m_script->messages().isEmpty());
+}
+
+void TestMainWindow::administratorPasswordPrompt_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("right") << "Segreta" << true;
+    QTest::newRow("wrong") << "segreta" << false;
+    QTest::newRow("nothing typed") << "" << false;
+}
+
+// The prompt is left with Enter; what was typed decides.
+void TestMainWindow::administratorPasswordPrompt()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    m_database->exec(QStringLiteral("update opzioni set PasswordAmministratore = %1")
+                         .arg(sqliteText(db::hashPassword(QStringLiteral("Segreta")))));
+    createForms();
+    int prompts = 0;
+    QString shownEmpty;
+    bool focused = false;
+    std::function<void()> answer = [&] {
+        if (!frmPass->isVisible()) {
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        ++prompts;
+        shownEmpty = frmPass->Edit1->text();
+        focused = frmPass->focusWidget() == frmPass->Edit1;
+        QTest::keyClicks(frmPass->Edit1, typed);
+        QTest::keyClick(frmPass->Edit1, Qt::Key_Return);
+    };
+    QTimer::singleShot(0, answer);
+
+    Form1->Show();
+    QCOMPARE(prompts, 1);
+    QCOMPARE(shownEmpty, QString());
+    QVERIFY(focused);
+    QVERIFY(!frmPass->isVisible());
+    QCOMPARE(Form1->AvvioCompletato(), accepted);
+    QCOMPARE(form_DB->Connessione.Connected(), accepted);
+    if (!accepted)
+        QVERIFY(ApplicationTerminated());
+}
+
+void TestMainWindow::printButtons_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("portrait");
+    QTest::addColumn<QString>("landscape");
+    QTest::newRow("Esami") << "btnStampeArticoli" << "Esami.rpt" << "EsamiLan.rpt";
+    QTest::newRow("Calendario") << "btnStampaCalendario" << "Calendario.rpt" << "CalendarioLan.rpt";
+    QTest::newRow("Pazienti") << "btnStampaPazienti" << "Pazienti.rpt" << "PazientiLan.rpt";
+    QTest::newRow("Piano di Lavoro") << "btnStampePianoLavoro" << "ElencoPianiLavoro.rpt"
+                                     << "ElencoPianiLavoroLan.rpt";
+    QTest::newRow("Pazienti del piano di lavoro") << "btnStampaPazientiPianoLavoro" << "PazientiPianoLavoro.rpt"
+                                                  << "PazientiPianoLavoroLan.rpt";
+}
+
+void TestMainWindow::printButtons()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, portrait);
+    QFETCH(QString, landscape);
+    m_program->installStandInPrinter();
+    showMainWindow();
+
+    Form1->findChild<ui::BitBtn *>(button)->click();
+    QVERIFY2(m_script->messages().isEmpty(), qPrintable(texts(m_script->messages()).join(u'\n')));
+    const QString mine = sqliteText(testWorkstation());
+    QCOMPARE(m_database->scalar(QStringLiteral("select count(*) || '|' || NomeProgramma || '|' || NomeReport || '|' "
+                                               "|| NomeReportLandscape from TempStampa where NomeComputer = %1")
+                                    .arg(mine)),
+             QStringLiteral("1|Tolvanera|%1|%2").arg(m_program->file(portrait), m_program->file(landscape)));
+    QTRY_COMPARE(m_program->read(QStringLiteral("stampa-avviata")), QByteArray("0\n"));
+}
+
+void TestMainWindow::printerThatCannotStart()
+{
+    showMainWindow();
+    Form1->btnStampaPazienti->click();
+    QCOMPARE(m_script->messages().size(), 1);
+    QVERIFY2(m_script->messages().first().text.startsWith(QStringLiteral("Impossibile avviare il programma di stampa")),
+             qPrintable(m_script->messages().first().text));
+    QCOMPARE(m_script->messages().first().icon, ui::MessageIcon::Error);
+}
+
+void TestMainWindow::esportazioni()
+{
+    showMainWindow();
+    Form1->btnEsportazioni->click();
+    QCOMPARE(m_script->messages().size(), 1);
+    QVERIFY2(m_script->messages().first().text.contains(m_program->file(QStringLiteral("Esportazioni"))),
+             qPrintable(m_script->messages().first().text));
+
+    m_script->clear();
+    installStandIn(*m_program, QStringLiteral("Esportazioni"));
+    Form1->btnEsportazioni->click();
+    QVERIFY(m_script->messages().isEmpty());
+    QTRY_VERIFY(QFile::exists(m_program->file(QStringLiteral("Esportazioni-avviato"))));
+}
+
+void TestMainWindow::dateRangeWhere_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("differentYears");
+    QTest::newRow("spring") << "05/03/2024" << "20/04/2024"
+                            << "WHERE Data >= #3/5/2024# AND Data <= #4/20/2024 23.59.59#" << false;
+    QTest::newRow("to the end of the year") << "01/02/2024" << "31/12/2024"
+                                            << "WHERE Data >= #2/1/2024# AND Data <= #12/31/2024 23.59.59#" << false;
+    QTest::newRow("across new year") << "15/12/2023" << "10/01/2024"
+                                     << "WHERE Data >= #12/15/2023# AND Data <= #1/10/2024 23.59.59#" << true;
+}
+
+void TestMainWindow::dateRangeWhere()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, where);
+    QFETCH(bool, differentYears);
+    const DateRangeWhere range = BuildDateRangeWhere(from, to);
+    QCOMPARE(range.where, where);
+    QCOMPARE(range.differentYears, differentYears);
+}
+
+void TestMainWindow::historyViewChecks_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("message");
+    const QString plans = QStringLiteral("btnStoricoPianoLavoro");
+    const QString calendar = QStringLiteral("btnStoricoCalendario");
+    QTest::newRow("no from-date") << plans << "" << "31122024" << "Attenzione E' necessario definire la data di inizio...";
+    QTest::newRow("no to-date") << calendar << "01022024" << "" << "Attenzione E' necessario definire la data di fine...";
+    QTest::newRow("two years") << plans << "15122023" << "10012024"
+                               << "Attenzione E' necessario che la data di inizio e la data di fine abbiano lo stesso anno...";
+    QTest::newRow("partly typed") << calendar << "010220" << "31122024" << "'01/02/20  ' non è una data valida";
+    QTest::newRow("no such day") << plans << "31022024" << "31122024" << "'31/02/2024' non è una data valida";
+    QTest::newRow("work plans of one year") << plans << "01022024" << "31122024" << "";
+    QTest::newRow("calendar of one year") << calendar << "01022024" << "31122024" << "";
+}
+
+// Whatever the dates, the lists' datasets end up with their own query,
+// unfiltered, and the program is out of history mode.
+void TestMainWindow::historyViewChecks()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, message);
+    showMainWindow();
+    db::Dataset &plans = form_DB->TablePianoLavoro_Testata;
+    db::Dataset &calendar = form_DB->TableCalendario;
+    const QString planSql = plans.SQL().Text();
+    const QString calendarSql = calendar.SQL().Text();
+    plans.setFilter(QStringLiteral("Id = 1"));
+    calendar.setFilter(QStringLiteral("Id = 1"));
+    Form1->maskDa->SetText(from);
+    Form1->maskA->SetText(to);
+
+    Form1->findChild<ui::BitBtn *>(button)->click();
+    QCOMPARE(texts(m_script->messages()), message.isEmpty() ? QStringList() : QStringList{message});
+    if (!message.isEmpty() && message.startsWith(QStringLiteral("Attenzione")))
+        QCOMPARE(m_script->messages().first().title, QStringLiteral("Messaggio di avviso!!"));
+    QCOMPARE(planSql, QStringLiteral("select * from PianoLavoro where storico = false order by Data desc"));
+    QCOMPARE(plans.SQL().Text(), planSql);
+    QCOMPARE(calendar.SQL().Text(), calendarSql);
+    QVERIFY(plans.Active() && calendar.Active());
+    db::Dataset &viewed = button == QLatin1String("btnStoricoPianoLavoro") ? plans : calendar;
+    QCOMPARE(viewed.Filter(), message.isEmpty() ? QString() : QStringLiteral("Id = 1"));
+    QVERIFY(!ModalitaStorico);
+    QVERIFY(WhereStorico.isEmpty());
+}
+
+void TestMainWindow::fromDateFillsEndOfYear_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("toBefore");
+    QTest::addColumn<QString>("toAfter");
+    QTest::newRow("to-date empty") << "01022024" << "" << "31/12/2024";
+    QTest::newRow("to-date given") << "01022024" << "15062024" << "15/06/2024";
+    QTest::newRow("from-date partly typed") << "010220" << "" << "  /  /    ";
+}
+
+// Typing a from-date and leaving the box with Enter.
+void TestMainWindow::fromDateFillsEndOfYear()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, toBefore);
+    QFETCH(QString, toAfter);
+    showMainWindow();
+    Form1->pgcBarra->setCurrentWidget(Form1->tabStorico);
+    Form1->maskA->SetText(toBefore);
+    Form1->maskDa->setFocus();
+    Form1->maskDa->setCursorPosition(0);
+    QTest::keyClicks(Form1->maskDa, from);
+    QTest::keyClick(Form1->maskDa, Qt::Key_Return);
+
+    QCOMPARE(QApplication::focusWidget(), Form1->maskA);
+    QCOMPARE(Form1->maskA->Text(), toAfter);
+}
+
+void TestMainWindow::escapeEmptiesTheDateBox()
+{
+    showMainWindow();
+    Form1->pgcBarra->setCurrentWidget(Form1->tabStorico);
+    Form1->maskA->SetText(QStringLiteral("31122024"));
+    Form1->maskDa->SetText(QStringLiteral("01022024"));
+    Form1->maskDa->setFocus();
+    QTest::keyClick(Form1->maskDa, Qt::Key_Escape);
+    QVERIFY(Form1->maskDa->IsEmpty());
+    QCOMPARE(QApplication::focusWidget(), Form1->maskA);
+    QTest::keyClick(Form1->maskA, Qt::Key_Escape);
+    QVERIFY(Form1->maskA->IsEmpty());
+    QCOMPARE(QApplication::focusWidget(), Form1->maskDa);
+}
+
+void TestMainWindow::lavoraInRete_data()
+{
+    QTest::addColumn<bool>("goodFile");
+    QTest::newRow("another database") << true;
+    QTest::newRow("not a database") << false;
+}
+
+void TestMainWindow::lavoraInRete()
+{
+    QFETCH(bool, goodFile);
+    m_database->exec(QStringLiteral("update ditta set RagSoc = 'Prima Sede'"));
+    showMainWindow();
+    TestDatabase other;
+    other.exec(QStringLiteral("update ditta set RagSoc = 'Seconda Sede'"));
+    if (!goodFile) {
+        QFile file(other.path());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("questo non è un database\n");
+    }
+
+    // Cancelling the dialog changes nothing.
+    m_script->cancelDialog();
+    Form1->btnLavoraRete->click();
+    m_script->chooseFile(other.path());
+    Form1->btnLavoraRete->click();
+
+    QCOMPARE(m_script->dialogs().size(), 2);
+    QCOMPARE(m_script->dialogs().first().options.filter, QStringLiteral("Database|archivio.mdb"));
+    const QString now = goodFile ? other.path() : m_database->path();
+    QCOMPARE(m_program->read(QStringLiteral("percorso.txt")), now.toUtf8() + "\r\n");
+    QCOMPARE(Form1->Memo1->toPlainText(), now);
+    QCOMPARE(Form1->windowTitle(), goodFile ? QStringLiteral("Tolvanera - Seconda Sede") : QStringLiteral("Tolvanera - Prima Sede"));
+    QCOMPARE(form_DB->Connessione.databasePath(), now);
+    QCOMPARE(m_script->messages().size(), goodFile ? 0 : 1);
+    QVERIFY(form_DB->Table12.Active());
+}
+
+void TestMainWindow::videoHelp_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("video in the program folder") << true;
+    QTest::newRow("video from the maker's site") << false;
+}
+
+// The desktop's opener is a stand-in on the search path that writes down
+// what it was asked to open.
+void TestMainWindow::videoHelp()
+{
+    QFETCH(bool, installed);
+    const QString record = m_program->file(QStringLiteral("aperto.txt"));
+    QVERIFY(QDir().mkpath(m_program->file(QStringLiteral("bin"))));
+    m_program->write(QStringLiteral("bin/xdg-open"),
+                     "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record.toUtf8() + ".tmp\" && /bin/mv \"" + record.toUtf8()
+                         + ".tmp\" \"" + record.toUtf8() + "\"\n");
+    QFile::setPermissions(m_program->file(QStringLiteral("bin/xdg-open")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (installed)
+        m_program->write(QStringLiteral("Griglie.mp4"), "video");
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(m_program->file(QStringLiteral("bin"))));
+    showMainWindow();
+
+    Form1->BitBtn9->click();
+    QTRY_VERIFY(QFile::exists(record));
+    qputenv("PATH", path);
+    QCOMPARE(m_program->read(QStringLiteral("aperto.txt")),
+             (installed ? m_program->file(QStringLiteral("Griglie.mp4"))
+                        : MakerWebAddress() + QStringLiteral("/FilmatoLocale.php?Video=/Video/Griglie.mp4"))
+                     .toUtf8()
+                 + "\n");
+}
+
+void TestMainWindow::ctrlDTogglesCompanyButton()
+{
+    showMainWindow();
+    QVERIFY(!Form1->Button2->isVisible());
+    QTest::keyClick(Form1, Qt::Key_D, Qt::ControlModifier);
+    QVERIFY(Form1->Button2->isVisible());
+    QCOMPARE(Form1->Button2->text(), QStringLiteral("Carica ditta"));
+    QTest::keyClick(Form1, Qt::Key_D, Qt::ControlModifier);
+    QVERIFY(!Form1->Button2->isVisible());
+}
+
+namespace {
+
+// Every caption of a form is shown whole; SCREENSHOT_PATH keeps a picture.
+void checkReadable(QWidget *form, QWidget *part, const QString &name)
+{
+    QCoreApplication::processEvents();
+    for (const QAbstractButton *button : part->findChildren<QAbstractButton *>())
+        QVERIFY2(!button->isVisible() || button->sizeHint().width() <= button->width(), qPrintable(button->text()));
+    for (const QLabel *label : part->findChildren<QLabel *>())
+        QVERIFY2(!label->isVisible() || label->sizeHint().width() <= label->width(), qPrintable(label->text()));
+    const QString path = qEnvironmentVariable("SCREENSHOT_PATH");
+    if (!path.isEmpty())
+        QVERIFY(form->grab().save(path + QLatin1Char('-') + name + QStringLiteral(".png")));
+}
+
+} // namespace
+
+// Every caption fits on every page and form. Set SCREENSHOT_PATH to keep a
+// picture of each (under xvfb-run, as a desktop draws it).
+void TestMainWindow::everyPageReadable()
+{
+    showMainWindow();
+    for (int index = 0; index < Form1->pgcBarra->count(); ++index) {
+        Form1->pgcBarra->setCurrentIndex(index);
+        QWidget *page = Form1->pgcBarra->currentWidget();
+        QVERIFY(!page->findChildren<ui::BitBtn *>().isEmpty());
+        checkReadable(Form1, page, page->objectName());
+    }
+    checkReadable(Form1, Form1, Form1->objectName());
+    frmRealizzazione->Show();
+    checkReadable(frmRealizzazione, frmRealizzazione, frmRealizzazione->objectName());
+    frmPass->show();
+    checkReadable(frmPass, frmPass, frmPass->objectName());
+    frmPass->hide();
+    TSplashForm splash;
+    splash.show();
+    checkReadable(&splash, &splash, splash.objectName());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
