@@ -7,6 +7,8 @@
 #include "core/Pass.h"
 #include "core/Realizzazione.h"
 #include "core/helpers/ProgramSettings.h"
+#include "core/pattern/SearchPanel.h"
+#include "patients/GrigliaPazienti.h"
 #include "core/pattern/GridLayouts.h"
 #include "platform/help/Help.h"
 #include "platform/system/Desktop.h"
@@ -335,6 +337,7 @@ void TForm1::connectHandlers()
 {
     connect(this, &ui::Form::activated, this, &TForm1::FormActivate);
     const std::pair<QAbstractButton *, void (TForm1::*)()> clicks[] = {
+        {btnArchivioPazienti, &TForm1::btnArchivioPazientiClick},
         {btnEsportazioni, &TForm1::btnEsportazioniClick},
         {btnUtilityRealizzazione, &TForm1::btnUtilityRealizzazioneClick},
         {btnStampeArticoli, &TForm1::btnStampeArticoliClick},
@@ -419,6 +422,18 @@ bool TForm1::ApplicationEvents1Help(int context)
     // does not open.
     help::showHelpContext(HelpFilePath, context);
     return true;
+}
+
+// The list opens on every patient; afterwards the shared dataset keeps only
+// the patients not cancelled, for the other forms that look them up.
+void TForm1::btnArchivioPazientiClick()
+{
+    ShowingErrors([] {
+        form_DB->TablePazienti.setFilter(QString());
+        frmGrigliaPazienti->ShowModal();
+        frmGrigliaPazienti->search()->clear();
+        form_DB->TablePazienti.setFilter(QStringLiteral("Annullato = 0"));
+    });
 }
 
 void TForm1::btnEsportazioniClick()

@@ -116,6 +116,7 @@ public:
     // The help hook: F1 anywhere opens the topic of the form's context.
     bool ApplicationEvents1Help(int context);
 
+    void btnArchivioPazientiClick();
     void btnEsportazioniClick();
     void btnUtilityRealizzazioneClick();
 

@@ -2,11 +2,13 @@
 
 #include "core/Application.h"
 #include "core/DB.h"
+#include "core/Forms.h"
 #include "core/Pass.h"
 #include "core/Realizzazione.h"
 #include "core/Splash.h"
 #include "core/Tolvanera.h"
 #include "core/frm1.h"
+#include "patients/GrigliaPazienti.h"
 #include "platform/db/PasswordHash.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/ui/BitBtn.h"
@@ -22,15 +24,6 @@
 #include <QtTest>
 
 namespace {
-
-// The forms this program is made of so far, in their creation order.
-void CreateCoreForms(ApplicationForms &forms)
-{
-    forms.CreateForm(Form1);
-    forms.CreateForm(form_DB);
-    forms.CreateForm(frmRealizzazione);
-    forms.CreateForm(frmPass);
-}
 
 // An executable stand-in in the program folder that writes down that it ran.
 void installStandIn(const ProgramFolderFixture &program, const QString &name)
@@ -78,6 +71,7 @@ private Q_SLOTS:
     void fromDateFillsEndOfYear_data();
     void fromDateFillsEndOfYear();
     void escapeEmptiesTheDateBox();
+    void patientListOpensOnEveryPatient();
 
     void lavoraInRete_data();
     void lavoraInRete();
@@ -129,7 +123,7 @@ void TestMainWindow::cleanup()
 void TestMainWindow::createForms()
 {
     m_forms = std::make_unique<ApplicationForms>();
-    CreateCoreForms(*m_forms);
+    CreateProgramForms(*m_forms);
     NomeComputer = testWorkstation();
 }
 
@@ -174,7 +168,7 @@ void TestMainWindow::entryRunsToTheMainWindowAndEsciEnds()
     };
     QTimer::singleShot(0, leave);
 
-    QCOMPARE(WinMain(CreateCoreForms), 0);
+    QCOMPARE(WinMain(CreateProgramForms), 0);
     QCOMPARE(captionSeen, QStringLiteral("Tolvanera - Studio Medico Rossi"));
     QVERIFY(connectedSeen);
     QVERIFY(closedByEsci);
@@ -468,6 +462,29 @@ void TestMainWindow::escapeEmptiesTheDateBox()
     QTest::keyClick(Form1->maskA, Qt::Key_Escape);
     QVERIFY(Form1->maskA->IsEmpty());
     QCOMPARE(QApplication::focusWidget(), Form1->maskDa);
+}
+
+// The list shows cancelled patients too; once it closes, its search boxes
+// are empty and the other forms see only the patients not cancelled.
+void TestMainWindow::patientListOpensOnEveryPatient()
+{
+    m_database->exec(QStringLiteral("insert into Pazienti (Cognome, Nome, Annullato) values ('Rossi', 'Anna', 0), ('Verdi', 'Ugo', 1)"));
+    showMainWindow();
+    form_DB->TablePazienti.Requery();
+    form_DB->TablePazienti.setFilter(QStringLiteral("Annullato = 0"));
+    auto *surname = frmGrigliaPazienti->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+    QVERIFY(surname);
+    surname->setText(QStringLiteral("Ros"));
+    int shown = -1;
+    QTimer::singleShot(0, [&] {
+        shown = form_DB->TablePazienti.RecordCount();
+        frmGrigliaPazienti->Close();
+    });
+    Form1->btnArchivioPazientiClick();
+    QCOMPARE(shown, 2);
+    QVERIFY(surname->text().isEmpty());
+    QCOMPARE(form_DB->TablePazienti.Filter(), QStringLiteral("Annullato = 0"));
+    QCOMPARE(form_DB->TablePazienti.RecordCount(), 1);
 }
 
 void TestMainWindow::lavoraInRete_data()

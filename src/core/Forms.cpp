@@ -1,0 +1,23 @@
+#include "core/Forms.h"
+
+#include "core/Application.h"
+#include "core/DB.h"
+#include "core/Pass.h"
+#include "core/Realizzazione.h"
+#include "core/frm1.h"
+#include "patients/GrigliaPazienti.h"
+#include "patients/IndirizziEmail.h"
+#include "patients/InsEmail.h"
+#include "patients/PazientiDettaglio.h"
+
+void CreateProgramForms(ApplicationForms &forms)
+{
+    forms.CreateForm(Form1);
+    forms.CreateForm(form_DB);
+    forms.CreateForm(frmRealizzazione);
+    forms.CreateForm(frmInsEmail);
+    forms.CreateForm(frmPass);
+    forms.CreateForm(frmIndirizziEmail);
+    forms.CreateForm(frmGrigliaPazienti);
+    forms.CreateForm(frmPazientiDettaglio);
+}
