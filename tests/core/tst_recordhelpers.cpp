@@ -214,7 +214,9 @@ private Q_SLOTS:
             "insert into Personalizzazioni (NomeTabella, NomeCampo, Tipo, Valore) values"
             " ('Pazienti', 'Cognome', 't', 'Rossi'), ('Pazienti', 'Categoria_ID', 'n', '12'),"
             " ('Pazienti', 'SaldoInizioAnno', 'f', '1,5'), ('Pazienti', 'Provincia', 'T', 'MI'),"
-            " ('Esami', 'Codice', 't', 'non di Pazienti')"));
+            " ('Esami', 'Codice', 't', 'non di Pazienti'),"
+            // An ignored row is ignored whole: its column need not exist.
+            " ('Pazienti', 'ColonnaTolta', 'x', 'vecchio')"));
         auto defaults = open(QStringLiteral("select * from Personalizzazioni order by NomeTabella, NomeCampo"));
         auto patients = open(QStringLiteral("select * from Pazienti"));
         patients->Insert();
@@ -229,7 +231,7 @@ private Q_SLOTS:
         QCOMPARE(patients->FieldByName(QStringLiteral("SaldoInizioAnno"))->AsFloat(), 1.5);
         QVERIFY(patients->FieldByName(QStringLiteral("Provincia"))->IsNull());
         QCOMPARE(defaults->Filter(), QString());
-        QCOMPARE(defaults->RecordCount(), 5);
+        QCOMPARE(defaults->RecordCount(), 6);
         QCOMPARE(stored(QStringLiteral("select count(*) from Pazienti")), QStringLiteral("0"));
     }
 

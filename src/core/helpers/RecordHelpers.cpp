@@ -33,6 +33,11 @@ HelperError badDefault(const QString &column, const QString &value, const char *
                            .arg(value, column, QLatin1String(what)));
 }
 
+bool isKnownDefaultType(const QString &type)
+{
+    return type == QLatin1String("t") || type == QLatin1String("n") || type == QLatin1String("f");
+}
+
 void applyDefault(db::Field &column, const QString &type, const QString &value)
 {
     bool ok = true;
@@ -93,9 +98,13 @@ void ApplyFieldDefaults(const QString &tableName, db::Dataset &target, db::Datas
     target.Edit();
     defaults.First();
     while (!defaults.Eof()) {
-        applyDefault(*target.FieldByName(defaults.FieldByName(QStringLiteral("NomeCampo"))->AsString()),
-                     defaults.FieldByName(QStringLiteral("Tipo"))->AsString(),
-                     defaults.FieldByName(QStringLiteral("Valore"))->AsString());
+        const QString type = defaults.FieldByName(QStringLiteral("Tipo"))->AsString();
+        // A row of another type is ignored whole: its column is not even
+        // looked up, so a row left for a column the table no longer has
+        // does no harm.
+        if (isKnownDefaultType(type))
+            applyDefault(*target.FieldByName(defaults.FieldByName(QStringLiteral("NomeCampo"))->AsString()),
+                         type, defaults.FieldByName(QStringLiteral("Valore"))->AsString());
         defaults.Next();
     }
 }
