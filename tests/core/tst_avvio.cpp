@@ -392,6 +392,7 @@ void TestAvvio::lavoraInRete_data()
     QTest::newRow("good database") << "good" << QString() << true;
     QTest::newRow("its password given") << "protected" << "Segreta" << true;
     QTest::newRow("its password wrong") << "protected" << "altro" << false;
+    QTest::newRow("its old clear password given") << "clear" << "Segreta" << true;
     QTest::newRow("not a database") << "text" << QString() << false;
     QTest::newRow("no workgroup file") << "noworkgroup" << QString() << false;
     QTest::newRow("a shared list's table missing") << "notable" << QString() << false;
@@ -413,6 +414,8 @@ void TestAvvio::lavoraInRete()
     if (target == QLatin1String("protected"))
         other.exec(QStringLiteral("update opzioni set PasswordAmministratore = %1")
                        .arg(sqliteText(db::hashPassword(QStringLiteral("Segreta")))));
+    if (target == QLatin1String("clear"))
+        other.exec(QStringLiteral("update opzioni set PasswordAmministratore = 'Segreta'"));
     if (target == QLatin1String("text")) {
         QFile file(other.path());
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -436,6 +439,8 @@ void TestAvvio::lavoraInRete()
     QCOMPARE(m_data->TableBranche.FieldByName(QStringLiteral("Descrizione"))->AsString(),
              switched ? QStringLiteral("Seconda") : QStringLiteral("Prima"));
     QCOMPARE(m_ui.caption, switched ? QStringLiteral("Tolvanera - Seconda Sede") : QStringLiteral("Tolvanera - Prima Sede"));
+    if (target == QLatin1String("clear"))
+        QVERIFY(db::verifyPassword(password, other.scalar(QStringLiteral("select PasswordAmministratore from opzioni"))));
     if (switched) {
         QCOMPARE(ArchivePath, other.path());
         QCOMPARE(m_ui.databasePath, other.path());
