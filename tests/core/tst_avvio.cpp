@@ -190,6 +190,16 @@ void TestAvvio::updateScript_data()
         << QByteArray("insert into Branche (Descrizione) values ('Cardio;logia');;\r\n"
                       "insert into Branche (Descrizione) values (\"Neuro;logia\");  \r\n;")
         << "Cardio;logia|Neuro;logia";
+    // Written by an editor of this system, or by an old Windows one.
+    QTest::newRow("UTF-8 with a byte-order mark")
+        << QByteArray("\xEF\xBB\xBFinsert into Branche (Descrizione) values ('Citt\xC3\xA0');")
+        << QStringLiteral("Citt\u00E0");
+    QTest::newRow("UTF-8 without one")
+        << QByteArray("insert into Branche (Descrizione) values ('Citt\xC3\xA0')")
+        << QStringLiteral("Citt\u00E0");
+    QTest::newRow("one byte per character")
+        << QByteArray("insert into Branche (Descrizione) values ('Citt\xE0')")
+        << QStringLiteral("Citt\u00E0");
 }
 
 void TestAvvio::updateScript()
