@@ -153,8 +153,7 @@ void ListForm::spdEliminaClick()
         if (dataset().RecordCount() == 0)
             return;
         const ui::MessageAnswer answer = ui::MessageService::messageBox(
-            this, m_deleteQuestion, QStringLiteral("Messaggio di avviso"), ui::MessageButtons::YesNo,
-            ui::MessageIcon::Question);
+            this, m_deleteQuestion, QStringLiteral("Messaggio di avviso"), ui::MessageButtons::YesNo);
         if (answer != ui::MessageAnswer::Yes)
             return;
     }

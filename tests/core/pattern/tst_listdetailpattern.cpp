@@ -308,6 +308,8 @@ private Q_SLOTS:
 
         QCOMPARE(shownMessages(), QStringList{"Messaggio di avviso: Sei sicuro di voler eliminare la visita ?"});
         QCOMPARE(m_script->messages().first().buttons, ui::MessageButtons::YesNo);
+        QCOMPARE(m_script->messages().first().icon, ui::MessageIcon::None); // a plain Yes/No box
+        QCOMPARE(m_script->messages().first().owner, &m_archive->list);
         QCOMPARE(visitCount(), visits);
         QCOMPARE(stored(QStringLiteral("select count(*) from Visite_Righe where Visita_ID = 3")).toInt(),
                  visits == 4 ? 2 : 0);
