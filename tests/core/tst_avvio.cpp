@@ -5,6 +5,7 @@
 #include "platform/db/PasswordHash.h"
 #include "platform/db/Workgroup.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QtTest>
@@ -49,6 +50,7 @@ private Q_SLOTS:
 
     void firstStartCreatesDefaultDatabase_data();
     void firstStartCreatesDefaultDatabase();
+    void firstStartInAFolderNamedWithAnApostrophe();
     void configuredDatabaseMissingIsAnError();
     void startOnConfiguredDatabase();
     void updateScript_data();
@@ -143,6 +145,23 @@ void TestAvvio::firstStartCreatesDefaultDatabase()
     QCOMPARE(m_ui.messages, QStringList{QStringLiteral("File di Help non Trovato\n")
                                         + m_program->file(QStringLiteral("Tolvanera.chm"))});
     QVERIFY(m_avvio->AvvioCompletato());
+}
+
+// Italian folder names often hold an apostrophe; it must reach the
+// connection as part of the path, and the account never into a message.
+void TestAvvio::firstStartInAFolderNamedWithAnApostrophe()
+{
+    const QString folder = m_program->file(QStringLiteral("Studio dell'Anna/"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::copy(m_program->file(QStringLiteral("Tolvanera.ini")), folder + QStringLiteral("Tolvanera.ini")));
+    qputenv("TOLVANERA_PROGRAM_FOLDER", folder.toUtf8());
+
+    const Avvio::Esito esito = start();
+    QVERIFY2(m_ui.errors.isEmpty(), qPrintable(m_ui.errors.join(u'\n')));
+    QCOMPARE(esito, Avvio::Esito::Completato);
+    QCOMPARE(DatabasePath, folder + QStringLiteral("archivio.mdb"));
+    QCOMPARE(m_data->Connessione.databasePath(), DatabasePath);
+    QCOMPARE(m_data->TableOpzioni.RecordCount(), 1);
 }
 
 void TestAvvio::configuredDatabaseMissingIsAnError()
