@@ -121,10 +121,26 @@ private Q_SLOTS:
         const SaveResult result = PostAndLocate(*notices, QStringLiteral("Id"));
 
         QVERIFY(result.saved);
+        QVERIFY(result.located);
         QCOMPARE(notices->State(), DatasetState::Browse);
         QCOMPARE(notices->RecordCount(), 6);
         QCOMPARE(text(*notices, "Descrizione"), QStringLiteral("A3 bis"));
         QCOMPARE(QString::number(key(*notices)), stored(QStringLiteral("select Id from Avvisi where Descrizione = 'A3 bis'")));
+    }
+
+    void postAndLocateTellsWhenTheQueryLeavesTheNewRecordOut()
+    {
+        auto notices = open(QStringLiteral("select * from Avvisi where Descrizione like 'A%' order by Descrizione"));
+        notices->moveTo(2);
+        notices->Insert();
+        notices->FieldByName(QStringLiteral("Descrizione"))->SetValue(QStringLiteral("B1"));
+
+        const SaveResult result = PostAndLocate(*notices, QStringLiteral("Id"));
+
+        QVERIFY(result.saved);
+        QVERIFY(!result.located);
+        QCOMPARE(stored(QStringLiteral("select count(*) from Avvisi where Descrizione = 'B1'")), QStringLiteral("1"));
+        QCOMPARE(notices->RecordCount(), 5);
     }
 
     void postAndLocateRefreshesAndReturnsToAnExistingRecord()

@@ -62,10 +62,10 @@ qint64 currentKey(const db::Dataset &dataset, const QString &keyField)
     return dataset.FieldByName(keyField)->AsLargeInt();
 }
 
-void locateUnlessCurrent(db::Dataset &dataset, const QString &keyField, qint64 key)
+// True when the record of that key is current afterwards.
+bool locateUnlessCurrent(db::Dataset &dataset, const QString &keyField, qint64 key)
 {
-    if (currentKey(dataset, keyField) != key)
-        dataset.Locate(keyField, key);
+    return currentKey(dataset, keyField) == key || dataset.Locate(keyField, key);
 }
 
 // The write itself. A refusal comes back as the database's reason; the
@@ -132,7 +132,7 @@ SaveResult PostAndLocate(db::Dataset &dataset, const QString &keyField)
             key = lastCounter(dataset);
     }
     dataset.Requery();
-    locateUnlessCurrent(dataset, keyField, key);
+    result.located = locateUnlessCurrent(dataset, keyField, key);
     return result;
 }
 

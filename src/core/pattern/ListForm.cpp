@@ -218,6 +218,12 @@ bool ListForm::storeNewRecord()
         ShowError(this, result.message);
         return false;
     }
+    if (!result.located) {
+        // The cursor stayed on another record: a detail opened there would
+        // edit it, and its "Annulla" would delete it.
+        ShowError(this, QStringLiteral("Il nuovo record è stato salvato, ma l'elenco attuale non lo mostra."));
+        return false;
+    }
     return RunShowingErrors(this, [&] {
         set.Edit();
         setFields(set, m_blankRequired, QString());

@@ -423,6 +423,28 @@ private Q_SLOTS:
         QCOMPARE(visitCount(), 4);
     }
 
+    // A list that cannot show the new record (its query leaves it out, as
+    // a history view over past dates does) must not open the detail on the
+    // record the cursor stayed on, whose "Annulla" would delete it.
+    void newVisitTheListDoesNotShowOpensNoDetail()
+    {
+        Dataset &visits = m_archive->visits;
+        visits.Close();
+        visits.SQL().setText(QStringLiteral("select * from Visite where Data is not null order by Cognome"));
+        visits.Open();
+        visits.Locate(QStringLiteral("Id"), 3);
+
+        const DetailRun run = whileDetailShown([&] { click(m_archive->list.spdInserisci); },
+                                               [&] { click(m_archive->detail.spdAnnulla); });
+
+        QCOMPARE(stored(QStringLiteral("select count(*) from Visite where Id <= 4")), QStringLiteral("4"));
+        QVERIFY(!run.shown);
+        QCOMPARE(visitCount(), 5); // stored, with its defaults
+        QCOMPARE(m_script->messages().size(), 1);
+        QCOMPARE(visits.State(), db::DatasetState::Browse);
+        QVERIFY(!m_archive->detail.spdAnnulla->isVisibleTo(&m_archive->detail));
+    }
+
     void refusedSaveKeepsTheTypedValuesAndTheFormOpen()
     {
         refuse("update", "when new.Cognome = 'Vietato'", "cognome non ammesso");
