@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QThread>
 
 QString HelpFilePath;
@@ -58,6 +59,20 @@ QStringList updateScriptStatements(const QString &script)
     if (!piece.trimmed().isEmpty())
         statements.append(piece);
     return statements;
+}
+
+// The update script's text as the system's editors write it: UTF-8, its
+// byte-order mark dropped. A file that is no valid UTF-8 comes from an older
+// editor and is read one byte per character.
+QString readUpdateScript(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw HelperError(QStringLiteral("Impossibile leggere il file \"%1\".").arg(QDir::toNativeSeparators(path)));
+    const QByteArray bytes = file.readAll();
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString text = utf8(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }
 
 // The history marks: concluded calendar entries and every work plan of past
@@ -211,7 +226,7 @@ void Avvio::runUpdateScript()
     const QString path = DatabaseFolder(DatabasePath) + QStringLiteral("SQLAggio.sql");
     if (!QFileInfo::exists(path))
         return;
-    const QStringList statements = updateScriptStatements(LoadTextFile(path, false));
+    const QStringList statements = updateScriptStatements(readUpdateScript(path));
     db::Connection &connection = m_data.Connessione;
     connection.BeginTrans();
     try {

@@ -5,6 +5,7 @@
 #include "platform/db/PasswordHash.h"
 #include "platform/db/Workgroup.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QtTest>
@@ -49,6 +50,7 @@ private Q_SLOTS:
 
     void firstStartCreatesDefaultDatabase_data();
     void firstStartCreatesDefaultDatabase();
+    void firstStartInAFolderNamedWithAnApostrophe();
     void configuredDatabaseMissingIsAnError();
     void startOnConfiguredDatabase();
     void updateScript_data();
@@ -145,6 +147,23 @@ void TestAvvio::firstStartCreatesDefaultDatabase()
     QVERIFY(m_avvio->AvvioCompletato());
 }
 
+// Italian folder names often hold an apostrophe; it must reach the
+// connection as part of the path, and the account never into a message.
+void TestAvvio::firstStartInAFolderNamedWithAnApostrophe()
+{
+    const QString folder = m_program->file(QStringLiteral("Studio dell'Anna/"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::copy(m_program->file(QStringLiteral("Tolvanera.ini")), folder + QStringLiteral("Tolvanera.ini")));
+    qputenv("TOLVANERA_PROGRAM_FOLDER", folder.toUtf8());
+
+    const Avvio::Esito esito = start();
+    QVERIFY2(m_ui.errors.isEmpty(), qPrintable(m_ui.errors.join(u'\n')));
+    QCOMPARE(esito, Avvio::Esito::Completato);
+    QCOMPARE(DatabasePath, folder + QStringLiteral("archivio.mdb"));
+    QCOMPARE(m_data->Connessione.databasePath(), DatabasePath);
+    QCOMPARE(m_data->TableOpzioni.RecordCount(), 1);
+}
+
 void TestAvvio::configuredDatabaseMissingIsAnError()
 {
     const QString missing = m_program->file(QStringLiteral("dati/archivio.mdb"));
@@ -190,6 +209,16 @@ void TestAvvio::updateScript_data()
         << QByteArray("insert into Branche (Descrizione) values ('Cardio;logia');;\r\n"
                       "insert into Branche (Descrizione) values (\"Neuro;logia\");  \r\n;")
         << "Cardio;logia|Neuro;logia";
+    // Written by an editor of this system, or by an old Windows one.
+    QTest::newRow("UTF-8 with a byte-order mark")
+        << QByteArray("\xEF\xBB\xBFinsert into Branche (Descrizione) values ('Citt\xC3\xA0');")
+        << QStringLiteral("Citt\u00E0");
+    QTest::newRow("UTF-8 without one")
+        << QByteArray("insert into Branche (Descrizione) values ('Citt\xC3\xA0')")
+        << QStringLiteral("Citt\u00E0");
+    QTest::newRow("one byte per character")
+        << QByteArray("insert into Branche (Descrizione) values ('Citt\xE0')")
+        << QStringLiteral("Citt\u00E0");
 }
 
 void TestAvvio::updateScript()
@@ -392,6 +421,7 @@ void TestAvvio::lavoraInRete_data()
     QTest::newRow("good database") << "good" << QString() << true;
     QTest::newRow("its password given") << "protected" << "Segreta" << true;
     QTest::newRow("its password wrong") << "protected" << "altro" << false;
+    QTest::newRow("its old clear password given") << "clear" << "Segreta" << true;
     QTest::newRow("not a database") << "text" << QString() << false;
     QTest::newRow("no workgroup file") << "noworkgroup" << QString() << false;
     QTest::newRow("a shared list's table missing") << "notable" << QString() << false;
@@ -413,6 +443,8 @@ void TestAvvio::lavoraInRete()
     if (target == QLatin1String("protected"))
         other.exec(QStringLiteral("update opzioni set PasswordAmministratore = %1")
                        .arg(sqliteText(db::hashPassword(QStringLiteral("Segreta")))));
+    if (target == QLatin1String("clear"))
+        other.exec(QStringLiteral("update opzioni set PasswordAmministratore = 'Segreta'"));
     if (target == QLatin1String("text")) {
         QFile file(other.path());
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -436,6 +468,8 @@ void TestAvvio::lavoraInRete()
     QCOMPARE(m_data->TableBranche.FieldByName(QStringLiteral("Descrizione"))->AsString(),
              switched ? QStringLiteral("Seconda") : QStringLiteral("Prima"));
     QCOMPARE(m_ui.caption, switched ? QStringLiteral("Tolvanera - Seconda Sede") : QStringLiteral("Tolvanera - Prima Sede"));
+    if (target == QLatin1String("clear"))
+        QVERIFY(db::verifyPassword(password, other.scalar(QStringLiteral("select PasswordAmministratore from opzioni"))));
     if (switched) {
         QCOMPARE(ArchivePath, other.path());
         QCOMPARE(m_ui.databasePath, other.path());

@@ -121,10 +121,26 @@ private Q_SLOTS:
         const SaveResult result = PostAndLocate(*notices, QStringLiteral("Id"));
 
         QVERIFY(result.saved);
+        QVERIFY(result.located);
         QCOMPARE(notices->State(), DatasetState::Browse);
         QCOMPARE(notices->RecordCount(), 6);
         QCOMPARE(text(*notices, "Descrizione"), QStringLiteral("A3 bis"));
         QCOMPARE(QString::number(key(*notices)), stored(QStringLiteral("select Id from Avvisi where Descrizione = 'A3 bis'")));
+    }
+
+    void postAndLocateTellsWhenTheQueryLeavesTheNewRecordOut()
+    {
+        auto notices = open(QStringLiteral("select * from Avvisi where Descrizione like 'A%' order by Descrizione"));
+        notices->moveTo(2);
+        notices->Insert();
+        notices->FieldByName(QStringLiteral("Descrizione"))->SetValue(QStringLiteral("B1"));
+
+        const SaveResult result = PostAndLocate(*notices, QStringLiteral("Id"));
+
+        QVERIFY(result.saved);
+        QVERIFY(!result.located);
+        QCOMPARE(stored(QStringLiteral("select count(*) from Avvisi where Descrizione = 'B1'")), QStringLiteral("1"));
+        QCOMPARE(notices->RecordCount(), 5);
     }
 
     void postAndLocateRefreshesAndReturnsToAnExistingRecord()
@@ -214,7 +230,9 @@ private Q_SLOTS:
             "insert into Personalizzazioni (NomeTabella, NomeCampo, Tipo, Valore) values"
             " ('Pazienti', 'Cognome', 't', 'Rossi'), ('Pazienti', 'Categoria_ID', 'n', '12'),"
             " ('Pazienti', 'SaldoInizioAnno', 'f', '1,5'), ('Pazienti', 'Provincia', 'T', 'MI'),"
-            " ('Esami', 'Codice', 't', 'non di Pazienti')"));
+            " ('Esami', 'Codice', 't', 'non di Pazienti'),"
+            // An ignored row is ignored whole: its column need not exist.
+            " ('Pazienti', 'ColonnaTolta', 'x', 'vecchio')"));
         auto defaults = open(QStringLiteral("select * from Personalizzazioni order by NomeTabella, NomeCampo"));
         auto patients = open(QStringLiteral("select * from Pazienti"));
         patients->Insert();
@@ -229,7 +247,7 @@ private Q_SLOTS:
         QCOMPARE(patients->FieldByName(QStringLiteral("SaldoInizioAnno"))->AsFloat(), 1.5);
         QVERIFY(patients->FieldByName(QStringLiteral("Provincia"))->IsNull());
         QCOMPARE(defaults->Filter(), QString());
-        QCOMPARE(defaults->RecordCount(), 5);
+        QCOMPARE(defaults->RecordCount(), 6);
         QCOMPARE(stored(QStringLiteral("select count(*) from Pazienti")), QStringLiteral("0"));
     }
 

@@ -33,6 +33,11 @@ HelperError badDefault(const QString &column, const QString &value, const char *
                            .arg(value, column, QLatin1String(what)));
 }
 
+bool isKnownDefaultType(const QString &type)
+{
+    return type == QLatin1String("t") || type == QLatin1String("n") || type == QLatin1String("f");
+}
+
 void applyDefault(db::Field &column, const QString &type, const QString &value)
 {
     bool ok = true;
@@ -57,10 +62,10 @@ qint64 currentKey(const db::Dataset &dataset, const QString &keyField)
     return dataset.FieldByName(keyField)->AsLargeInt();
 }
 
-void locateUnlessCurrent(db::Dataset &dataset, const QString &keyField, qint64 key)
+// True when the record of that key is current afterwards.
+bool locateUnlessCurrent(db::Dataset &dataset, const QString &keyField, qint64 key)
 {
-    if (currentKey(dataset, keyField) != key)
-        dataset.Locate(keyField, key);
+    return currentKey(dataset, keyField) == key || dataset.Locate(keyField, key);
 }
 
 // The write itself. A refusal comes back as the database's reason; the
@@ -93,9 +98,13 @@ void ApplyFieldDefaults(const QString &tableName, db::Dataset &target, db::Datas
     target.Edit();
     defaults.First();
     while (!defaults.Eof()) {
-        applyDefault(*target.FieldByName(defaults.FieldByName(QStringLiteral("NomeCampo"))->AsString()),
-                     defaults.FieldByName(QStringLiteral("Tipo"))->AsString(),
-                     defaults.FieldByName(QStringLiteral("Valore"))->AsString());
+        const QString type = defaults.FieldByName(QStringLiteral("Tipo"))->AsString();
+        // A row of another type is ignored whole: its column is not even
+        // looked up, so a row left for a column the table no longer has
+        // does no harm.
+        if (isKnownDefaultType(type))
+            applyDefault(*target.FieldByName(defaults.FieldByName(QStringLiteral("NomeCampo"))->AsString()),
+                         type, defaults.FieldByName(QStringLiteral("Valore"))->AsString());
         defaults.Next();
     }
 }
@@ -123,7 +132,7 @@ SaveResult PostAndLocate(db::Dataset &dataset, const QString &keyField)
             key = lastCounter(dataset);
     }
     dataset.Requery();
-    locateUnlessCurrent(dataset, keyField, key);
+    result.located = locateUnlessCurrent(dataset, keyField, key);
     return result;
 }
 

@@ -17,6 +17,10 @@ class Dataset;
 struct SaveResult {
     bool saved = true;
     QString message;
+    // PostAndLocate: false when the stored record is not among the rows of
+    // the refreshed dataset (its query leaves it out), so the cursor is on
+    // another record.
+    bool located = true;
     explicit operator bool() const { return saved; }
 };
 
@@ -39,6 +43,7 @@ void ApplyFieldDefaults(const QString &tableName, db::Dataset &target, db::Datas
 // makes the record current again by its key. A new record's key is the
 // counter the write filled in, or else the connection's last counter.
 // When the write fails nothing is refreshed: a new record stays in insert.
+// A stored record the refreshed dataset does not show is told by `located`.
 // Errors of the refresh itself (the record is then stored) are thrown.
 [[nodiscard]] SaveResult PostAndLocate(db::Dataset &dataset, const QString &keyField);
 

@@ -153,8 +153,7 @@ void ListForm::spdEliminaClick()
         if (dataset().RecordCount() == 0)
             return;
         const ui::MessageAnswer answer = ui::MessageService::messageBox(
-            this, m_deleteQuestion, QStringLiteral("Messaggio di avviso"), ui::MessageButtons::YesNo,
-            ui::MessageIcon::Question);
+            this, m_deleteQuestion, QStringLiteral("Messaggio di avviso"), ui::MessageButtons::YesNo);
         if (answer != ui::MessageAnswer::Yes)
             return;
     }
@@ -217,6 +216,12 @@ bool ListForm::storeNewRecord()
         // whose "Annulla" would delete it.
         set.Cancel();
         ShowError(this, result.message);
+        return false;
+    }
+    if (!result.located) {
+        // The cursor stayed on another record: a detail opened there would
+        // edit it, and its "Annulla" would delete it.
+        ShowError(this, QStringLiteral("Il nuovo record è stato salvato, ma l'elenco attuale non lo mostra."));
         return false;
     }
     return RunShowingErrors(this, [&] {

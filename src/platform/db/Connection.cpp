@@ -33,7 +33,9 @@ ConnectionProperties parseConnectionString(const QString &connectionString)
 {
     ConnectionProperties properties;
     // Values never hold ";" in the strings this system builds, except inside
-    // apostrophes, which the scan keeps together.
+    // apostrophes, which the scan keeps together. As in OLE DB, only a value
+    // that begins with an apostrophe is quoted: one inside a path (a folder
+    // "dell'Anna") is part of the path.
     QString name, value;
     bool inName = true, quoted = false;
     auto flush = [&]() {
@@ -61,7 +63,7 @@ ConnectionProperties parseConnectionString(const QString &connectionString)
                 name.append(c);
             continue;
         }
-        if (c == QLatin1Char('\''))
+        if (c == QLatin1Char('\'') && (quoted || value.trimmed().isEmpty()))
             quoted = !quoted;
         if (c == QLatin1Char(';') && !quoted)
             flush();

@@ -308,6 +308,8 @@ private Q_SLOTS:
 
         QCOMPARE(shownMessages(), QStringList{"Messaggio di avviso: Sei sicuro di voler eliminare la visita ?"});
         QCOMPARE(m_script->messages().first().buttons, ui::MessageButtons::YesNo);
+        QCOMPARE(m_script->messages().first().icon, ui::MessageIcon::None); // a plain Yes/No box
+        QCOMPARE(m_script->messages().first().owner, &m_archive->list);
         QCOMPARE(visitCount(), visits);
         QCOMPARE(stored(QStringLiteral("select count(*) from Visite_Righe where Visita_ID = 3")).toInt(),
                  visits == 4 ? 2 : 0);
@@ -419,6 +421,28 @@ private Q_SLOTS:
         QCOMPARE(m_archive->visits.State(), db::DatasetState::Browse);
         QCOMPARE(m_archive->visits.RecordCount(), 4);
         QCOMPARE(visitCount(), 4);
+    }
+
+    // A list that cannot show the new record (its query leaves it out, as
+    // a history view over past dates does) must not open the detail on the
+    // record the cursor stayed on, whose "Annulla" would delete it.
+    void newVisitTheListDoesNotShowOpensNoDetail()
+    {
+        Dataset &visits = m_archive->visits;
+        visits.Close();
+        visits.SQL().setText(QStringLiteral("select * from Visite where Data is not null order by Cognome"));
+        visits.Open();
+        visits.Locate(QStringLiteral("Id"), 3);
+
+        const DetailRun run = whileDetailShown([&] { click(m_archive->list.spdInserisci); },
+                                               [&] { click(m_archive->detail.spdAnnulla); });
+
+        QCOMPARE(stored(QStringLiteral("select count(*) from Visite where Id <= 4")), QStringLiteral("4"));
+        QVERIFY(!run.shown);
+        QCOMPARE(visitCount(), 5); // stored, with its defaults
+        QCOMPARE(m_script->messages().size(), 1);
+        QCOMPARE(visits.State(), db::DatasetState::Browse);
+        QVERIFY(!m_archive->detail.spdAnnulla->isVisibleTo(&m_archive->detail));
     }
 
     void refusedSaveKeepsTheTypedValuesAndTheFormOpen()
