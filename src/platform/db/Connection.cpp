@@ -81,6 +81,10 @@ Connection::Connection() = default;
 Connection::~Connection()
 {
     Close();
+    // Datasets that outlive the connection must not reach back into it.
+    const QList<Dataset *> datasets = m_datasets;
+    for (Dataset *dataset : datasets)
+        dataset->setConnection(nullptr);
 }
 
 void Connection::setConnectionString(const QString &connectionString)

@@ -400,6 +400,20 @@ private Q_SLOTS:
         QCOMPARE(m_db->scalar("select Descrizione from Branche"), QStringLiteral("Dermatologia"));
     }
 
+    // A dataset may outlive its connection (a query a form keeps until the
+    // program ends): it is left without one, never with a dangling one.
+    void datasetOutlivesItsConnection()
+    {
+        auto connection = m_db->connect();
+        auto ds = std::make_unique<Dataset>(connection.get());
+        ds->SQL().Add(QStringLiteral("select * from Pazienti"));
+        ds->Open();
+        connection.reset();
+        QVERIFY(!ds->Active());
+        QCOMPARE(ds->connection(), nullptr);
+        QVERIFY_THROWS_EXCEPTION(db::Error, ds->Open());
+    }
+
     void connectionFailures()
     {
         db::Connection wrong;
