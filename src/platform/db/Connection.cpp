@@ -14,17 +14,36 @@ namespace db {
 
 namespace {
 
-QString unquote(QString value)
-{
-    value = value.trimmed();
-    if (value.size() >= 2 && value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))
-        value = value.mid(1, value.size() - 2);
-    return value;
-}
-
 QString engineMessage(sqlite3 *handle)
 {
     return QString::fromUtf8(sqlite3_errmsg(handle));
+}
+
+// One value from `from` to the ";" that ends it. A value is quoted only when
+// it starts with an apostrophe (a doubled one inside stands for one); an
+// apostrophe anywhere else is part of the value, as in a folder named
+// "Documenti dell'ambulatorio".
+QString readValue(const QString &text, qsizetype &from)
+{
+    while (from < text.size() && text[from].isSpace())
+        ++from;
+    const bool quoted = from < text.size() && text[from] == QLatin1Char('\'');
+    QString value;
+    if (quoted) {
+        for (++from; from < text.size(); ++from) {
+            if (text[from] != QLatin1Char('\''))
+                value.append(text[from]);
+            else if (from + 1 < text.size() && text[from + 1] == QLatin1Char('\''))
+                value.append(text[++from]);
+            else
+                break;
+        }
+    }
+    const qsizetype end = text.indexOf(QLatin1Char(';'), from);
+    if (!quoted)
+        value = text.mid(from, end < 0 ? -1 : end - from).trimmed();
+    from = end < 0 ? text.size() : end + 1;
+    return value;
 }
 
 } // namespace
@@ -32,46 +51,28 @@ QString engineMessage(sqlite3 *handle)
 ConnectionProperties parseConnectionString(const QString &connectionString)
 {
     ConnectionProperties properties;
-    // Values never hold ";" in the strings this system builds, except inside
-    // apostrophes, which the scan keeps together. As in OLE DB, only a value
-    // that begins with an apostrophe is quoted: one inside a path (a folder
-    // "dell'Anna") is part of the path.
-    QString name, value;
-    bool inName = true, quoted = false;
-    auto flush = [&]() {
-        const QString key = name.trimmed().toLower();
-        const QString v = unquote(value);
-        if (key == QLatin1String("data source"))
-            properties.dataSource = v;
-        else if (key == QLatin1String("user id"))
-            properties.userId = v;
-        else if (key == QLatin1String("password"))
-            properties.password = v;
-        else if (key == QLatin1String("jet oledb:system database"))
-            properties.systemDatabase = v;
-        name.clear();
-        value.clear();
-        inName = true;
-    };
-    for (QChar c : connectionString) {
-        if (inName) {
-            if (c == QLatin1Char('='))
-                inName = false;
-            else if (c == QLatin1Char(';'))
-                name.clear();
-            else
-                name.append(c);
+    qsizetype pos = 0;
+    while (pos < connectionString.size()) {
+        const qsizetype equals = connectionString.indexOf(QLatin1Char('='), pos);
+        const qsizetype semicolon = connectionString.indexOf(QLatin1Char(';'), pos);
+        if (equals < 0)
+            break;
+        if (semicolon >= 0 && semicolon < equals) { // a part without a value
+            pos = semicolon + 1;
             continue;
         }
-        if (c == QLatin1Char('\'') && (quoted || value.trimmed().isEmpty()))
-            quoted = !quoted;
-        if (c == QLatin1Char(';') && !quoted)
-            flush();
-        else
-            value.append(c);
+        const QString key = connectionString.mid(pos, equals - pos).trimmed().toLower();
+        pos = equals + 1;
+        const QString value = readValue(connectionString, pos);
+        if (key == QLatin1String("data source"))
+            properties.dataSource = value;
+        else if (key == QLatin1String("user id"))
+            properties.userId = value;
+        else if (key == QLatin1String("password"))
+            properties.password = value;
+        else if (key == QLatin1String("jet oledb:system database"))
+            properties.systemDatabase = value;
     }
-    if (!inName)
-        flush();
     return properties;
 }
 
@@ -80,6 +81,10 @@ Connection::Connection() = default;
 Connection::~Connection()
 {
     Close();
+    // Datasets that outlive the connection must not reach back into it.
+    const QList<Dataset *> datasets = m_datasets;
+    for (Dataset *dataset : datasets)
+        dataset->setConnection(nullptr);
 }
 
 void Connection::setConnectionString(const QString &connectionString)

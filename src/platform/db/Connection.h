@@ -18,7 +18,8 @@ struct ConnectionProperties {
 };
 
 // Reads "name=value;" pairs without regard to the case of the names; a
-// value may be quoted with apostrophes. Unknown properties are ignored.
+// value may be quoted with apostrophes when it starts with one. Unknown
+// properties are ignored.
 ConnectionProperties parseConnectionString(const QString &connectionString);
 
 // The one connection to a database file (TADOConnection). The account of

@@ -209,6 +209,14 @@ bool sameValue(const QVariant &a, const QVariant &b)
     return a == b;
 }
 
+// The statement as a sub-select: without the semicolon that may close it.
+QString asSubquery(QString sql)
+{
+    while (!sql.isEmpty() && (sql.back().isSpace() || sql.back() == QLatin1Char(';')))
+        sql.chop(1);
+    return sql;
+}
+
 bool looksLikeStoredDate(const QVariant &value)
 {
     static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
@@ -258,6 +266,7 @@ void Dataset::Open()
 
     describeColumns(statement.get());
     readRows(statement.get());
+    ++m_opening;
 
     m_rereadSql.clear();
     m_rereadKey = -1;
@@ -270,7 +279,7 @@ void Dataset::Open()
         if (sameName == 1) {
             m_rereadKey = field->m_index;
             m_rereadSql = QStringLiteral("select * from (%1) where %2 = ?")
-                              .arg(translateJetSqlWithoutTopLevelLimit(jet), quoteName(field->m_name));
+                              .arg(asSubquery(translateJetSqlWithoutTopLevelLimit(jet)), quoteName(field->m_name));
             break;
         }
     }
@@ -688,15 +697,21 @@ bool Dataset::Locate(const QString &fieldName, const QVariant &value)
     return false;
 }
 
+// A bookmark names the opening of the dataset besides the row, so one kept
+// from before a requery or a reopen never stands for another record.
+Dataset::Bookmark Dataset::bookmarkOf(int storage) const
+{
+    return (m_opening << 32) | Bookmark(storage);
+}
+
 Dataset::Bookmark Dataset::GetBookmark() const
 {
-    return m_current >= 0 && m_current < int(m_view.size()) ? m_view[m_current] : -1;
+    return m_current >= 0 && m_current < int(m_view.size()) ? bookmarkOf(m_view[m_current]) : -1;
 }
 
 bool Dataset::BookmarkValid(Bookmark bookmark) const
 {
-    return bookmark >= 0 && bookmark < Bookmark(m_rows.size()) && !m_deleted[bookmark]
-        && indexOfBookmark(bookmark) >= 0;
+    return indexOfBookmark(bookmark) >= 0; // deleted rows are never in the view
 }
 
 void Dataset::GotoBookmark(Bookmark bookmark)
@@ -712,9 +727,9 @@ void Dataset::GotoBookmark(Bookmark bookmark)
 
 int Dataset::indexOfBookmark(Bookmark bookmark) const
 {
-    if (bookmark < 0)
+    if (bookmark < 0 || (bookmark >> 32) != m_opening)
         return -1;
-    const auto it = std::find(m_view.begin(), m_view.end(), int(bookmark));
+    const auto it = std::find(m_view.begin(), m_view.end(), int(bookmark & 0xFFFFFFFF));
     return it == m_view.end() ? -1 : int(it - m_view.begin());
 }
 
@@ -729,7 +744,7 @@ QVariant Dataset::valueAt(int index, int fieldIndex) const
 
 Dataset::Bookmark Dataset::bookmarkAt(int index) const
 {
-    return index >= 0 && index < int(m_view.size()) ? m_view[index] : -1;
+    return index >= 0 && index < int(m_view.size()) ? bookmarkOf(m_view[index]) : -1;
 }
 
 // --- fields -------------------------------------------------------------------
@@ -964,11 +979,17 @@ void Dataset::writeBuffer()
                 bindValue(update.get(), position++, m_buffer[c], m_fields[c]->m_kind);
             bindValue(update.get(), position, original[key], m_fields[key]->m_kind);
             update.run();
+            if (sqlite3_changes(handle) == 0)
+                throw Error(QStringLiteral("il record è stato eliminato da un'altra postazione."));
         }
         m_connection->executeNative(QStringLiteral("RELEASE dataset_post"));
     } catch (const Error &e) {
-        m_connection->executeNative(QStringLiteral("ROLLBACK TO dataset_post"));
-        m_connection->executeNative(QStringLiteral("RELEASE dataset_post"));
+        // When the engine has already undone the whole transaction (a full
+        // disk, an I/O error) there is no savepoint left to return to.
+        if (m_connection->inTransaction()) {
+            m_connection->executeNative(QStringLiteral("ROLLBACK TO dataset_post"));
+            m_connection->executeNative(QStringLiteral("RELEASE dataset_post"));
+        }
         throw Error(QStringLiteral("Impossibile salvare il record: %1").arg(e.message()));
     }
 

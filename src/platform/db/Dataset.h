@@ -199,14 +199,16 @@ private:
     Row rereadRow(const QVariant &key) const;
     int keyFieldOf(const QString &table) const;
     QString insertTable() const;
+    Bookmark bookmarkOf(int storage) const;
 
     Connection *m_connection = nullptr;
     SqlText m_sql;
     DatasetState m_state = DatasetState::Inactive;
     std::vector<std::unique_ptr<Field>> m_fields;
-    std::vector<Row> m_rows;     // storage; a row's index is its bookmark
+    std::vector<Row> m_rows;     // storage; a row's index is part of its bookmark
     std::vector<bool> m_deleted; // rows deleted or cancelled inserts
     std::vector<int> m_view;     // storage indices, filtered and sorted
+    Bookmark m_opening = 0;      // counts the openings; part of every bookmark
     int m_current = -1;          // position in m_view
     bool m_eof = true;
     bool m_bof = true;

@@ -432,9 +432,11 @@ QString concatOperand(const Nodes &level, size_t from, size_t to, const QString 
     return QStringLiteral("coalesce(%1, '')").arg(text);
 }
 
-// a & b & c -> (coalesce(a, '') || coalesce(b, '') || coalesce(c, '')): Jet
-// joins texts treating Null as "", and its "&" binds looser than arithmetic
-// while SQLite's "||" binds tighter, hence the explicit operands.
+// a & b & c -> (coalesce(a, '') || coalesce(b, '') || coalesce(c, '')) COLLATE
+// NOCASE: Jet joins texts treating Null as "", and its "&" binds looser than
+// arithmetic while SQLite's "||" binds tighter, hence the explicit operands;
+// the joined text compares, sorts and is made distinct without regard to
+// case like any Jet text, also as a column of a wrapped query.
 void rewriteConcatenation(Nodes &level, const QString &sql)
 {
     for (size_t i = 0; i < level.size(); ++i) {
@@ -458,7 +460,8 @@ void rewriteConcatenation(Nodes &level, const QString &sql)
         }
         const QString space = level[start].space;
         level.erase(level.begin() + start, level.begin() + end);
-        level.insert(level.begin() + start, raw(space, QLatin1Char('(') + operands.join(QLatin1String(" || ")) + QLatin1Char(')')));
+        level.insert(level.begin() + start, raw(space, QLatin1Char('(') + operands.join(QLatin1String(" || "))
+                                                 + QLatin1String(") COLLATE NOCASE")));
         i = start;
     }
 }

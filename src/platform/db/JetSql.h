@@ -9,7 +9,8 @@ namespace db {
 // Turns a Jet SQL text (as the forms build it) into SQLite SQL. Works on
 // tokens: string literals and [bracketed names] are never rewritten.
 //   #m/d/yyyy#, #m/d/yyyy h.m.s#  -> 'yyyy-mm-dd hh:mm:ss'
-//   a & b                          -> Null operands count as ""
+//   a & b                          -> Null operands count as "", the result
+//                                     compares without regard to case
 //   "text"                         -> 'text'
 //   TOP n (also in sub-selects)    -> LIMIT n
 //   delete * from                  -> delete from

@@ -108,6 +108,55 @@ private Q_SLOTS:
         QCOMPARE(ds->FieldByName("Cognome")->AsString(), QStringLiteral("Rossi"));
     }
 
+    // A post that did not write says so, with the reason, and keeps what
+    // the user typed.
+    void failedPostsTellTheReason()
+    {
+        auto ds = open(QStringLiteral("select * from Pazienti order by Id"));
+        auto other = m_db->connect();
+        other->Execute(QStringLiteral("delete * from Pazienti where Id = 1"));
+        ds->FieldByName("Nome")->SetValue("Giulio");
+        try {
+            ds->Post();
+            QFAIL("a post of a row another workstation deleted should fail");
+        } catch (const db::Error &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("eliminato")), qPrintable(e.message()));
+        }
+        QCOMPARE(ds->State(), DatasetState::Edit);
+        QCOMPARE(ds->FieldByName("Nome")->AsString(), QStringLiteral("Giulio"));
+        ds->Cancel();
+
+        // The engine itself undid the transaction (as on a full disk): its
+        // reason reaches the user.
+        m_db->exec(QStringLiteral("create trigger undo before update on Pazienti when new.Cognome = 'BOOM' "
+                                  "begin select raise(rollback, 'annullato dal motore'); end"));
+        ds->Next();
+        ds->FieldByName("Cognome")->SetValue("BOOM");
+        try {
+            ds->Post();
+            QFAIL("the post should fail");
+        } catch (const db::Error &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("annullato dal motore")), qPrintable(e.message()));
+        }
+        QCOMPARE(ds->FieldByName("Cognome")->AsString(), QStringLiteral("BOOM"));
+        QVERIFY(!m_connection->inTransaction());
+        QCOMPARE(m_db->scalar("select Cognome from Pazienti where Id = 2"), QStringLiteral("Bianchi"));
+    }
+
+    void statementEndingInASemicolonStaysUpdatable()
+    {
+        auto ds = open(QStringLiteral("select * from TipologiaCalendario;"));
+        ds->Insert();
+        ds->FieldByName("Descrizione")->SetValue("Visita");
+        ds->Post();
+        QCOMPARE(ds->State(), DatasetState::Browse);
+        QVERIFY(ds->FieldByName("ID")->AsInteger() > 0);
+        ds->Edit();
+        ds->FieldByName("Descrizione")->SetValue("Controllo");
+        ds->Post();
+        QCOMPARE(m_db->scalar("select group_concat(Descrizione) from TipologiaCalendario"), QStringLiteral("Controllo"));
+    }
+
     void readOnlyDatabaseRefusesWithAClearMessage()
     {
         auto ds = open(QStringLiteral("select * from Pazienti order by Id"));
@@ -217,6 +266,24 @@ private Q_SLOTS:
         requeried->FieldByName("Note")->SetValue("filtrato");
         requeried->setFilter(QString());
         QCOMPARE(m_db->scalar("select Note from Pazienti where Id = 4"), QStringLiteral("filtrato"));
+    }
+
+    // A bookmark kept from before a requery (a grid's marked rows) must not
+    // land on whatever record now stands where its record stood.
+    void bookmarksOfAnEarlierOpeningAreNotValid()
+    {
+        auto ds = open(QStringLiteral("select * from Pazienti order by Cognome"));
+        QVERIFY(ds->Locate("Cognome", "Rossi"));
+        const Dataset::Bookmark rossi = ds->GetBookmark();
+        m_db->connect()->Execute(QStringLiteral("insert into Pazienti (Cognome) values ('Abate')"));
+        ds->Requery();
+        QVERIFY(!ds->BookmarkValid(rossi));
+        QVERIFY_THROWS_EXCEPTION(db::Error, ds->GotoBookmark(rossi));
+        QVERIFY(ds->Locate("Cognome", "Rossi"));
+        const Dataset::Bookmark again = ds->GetBookmark();
+        ds->First();
+        ds->GotoBookmark(again);
+        QCOMPARE(ds->FieldByName("Cognome")->AsString(), QStringLiteral("Rossi"));
     }
 
     void cursorMovesAndLocate()
@@ -331,6 +398,20 @@ private Q_SLOTS:
         m_connection->Execute(QStringLiteral("update Branche set Descrizione = 'Dermatologia'"));
         release.join();
         QCOMPARE(m_db->scalar("select Descrizione from Branche"), QStringLiteral("Dermatologia"));
+    }
+
+    // A dataset may outlive its connection (a query a form keeps until the
+    // program ends): it is left without one, never with a dangling one.
+    void datasetOutlivesItsConnection()
+    {
+        auto connection = m_db->connect();
+        auto ds = std::make_unique<Dataset>(connection.get());
+        ds->SQL().Add(QStringLiteral("select * from Pazienti"));
+        ds->Open();
+        connection.reset();
+        QVERIFY(!ds->Active());
+        QCOMPARE(ds->connection(), nullptr);
+        QVERIFY_THROWS_EXCEPTION(db::Error, ds->Open());
     }
 
     void connectionFailures()

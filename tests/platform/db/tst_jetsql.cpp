@@ -153,6 +153,14 @@ private Q_SLOTS:
                                                     << "1\n2";
         QTest::newRow("& with function operand") << "select UCase(Cognome) & '-' & Len(Nome) from Pazienti where Id = 3" << "BIANCHI-";
         QTest::newRow("& of Nulls") << "select Null & Null" << "";
+        // Jet compares, sorts and makes distinct the joined text without
+        // regard to case, as any text: the filter dialogs' ranges over a
+        // wrapped query rely on it.
+        QTest::newRow("& compares without case") << "select count(*) from Pazienti where Cognome & ' ' & Nome = 'ROSSI MARIO'" << "1";
+        QTest::newRow("& range of a filter dialog") << "Select * from (SELECT Cognome & ' ' & Nome as Nominativo FROM PianoLavoro_Pazienti) Where [Nominativo] >='gialli' AND [Nominativo] <='neri luca' ORDER BY [Nominativo]"
+                                                    << "Gialli Ugo\nNeri Luca";
+        QTest::newRow("& distinct values of a filter dialog") << "select distinct [N] from (select 'rossi' & ' mario' as N union all select Cognome & ' ' & Nome from Pazienti) ORDER BY [N]"
+                                                              << "Bianchi \nrossi mario\nÈrcoli Anna";
         QTest::newRow("double-quoted apostrophe") << "select \"l'uomo \"\"saggio\"\"\"" << "l'uomo \"saggio\"";
 
         // TOP n -> LIMIT n closing its own select.
