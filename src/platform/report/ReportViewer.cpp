@@ -46,7 +46,7 @@ protected:
         if (!m_pages || m_page >= int(m_pages->pages.size()))
             return;
         const QRect sheet(QPoint(PageMargin, PageMargin), sheetSize());
-        painter.fillRect(sheet.translated(3, 3), Qt::black);
+        painter.fillRect(sheet.translated(2, 2), QColor(0, 0, 0, 70)); // a soft shadow
         painter.fillRect(sheet, Qt::white);
         painter.translate(sheet.topLeft());
         painter.scale(scale(), scale());
