@@ -4,7 +4,6 @@
 
 #include "platform/db/Dataset.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -91,11 +90,3 @@ BENCHMARK(BM_RawWhere)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DatasetFilter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawOrderBy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DatasetSort)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

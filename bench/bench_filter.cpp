@@ -160,4 +160,3 @@ BENCHMARK(BM_SqliteDateBoxes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();

@@ -47,4 +47,3 @@ BENCHMARK(BM_PrepareTranslatedQuery);
 
 } // namespace
 
-BENCHMARK_MAIN();

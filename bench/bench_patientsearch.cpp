@@ -11,7 +11,6 @@
 #include "patients/PazientiDettaglio.h"
 #include "platform/ui/DBGrid.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
 
@@ -49,13 +48,3 @@ void BM_PatientListSearch(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_PatientListSearch)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "platform/UserError.h"
 
 namespace db {
 
@@ -9,14 +8,9 @@ namespace db {
 // filter that does not parse, a missing file, a wrong account. The message
 // is meant for the user (Italian where the layer words it itself, the
 // engine's own text otherwise).
-class Error : public std::runtime_error {
+class Error : public UserError {
 public:
-    explicit Error(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using UserError::UserError;
 };
 
 } // namespace db
