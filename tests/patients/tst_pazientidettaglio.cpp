@@ -1,8 +1,11 @@
 #include "support/PatientsFixture.h"
 
+#include "printer/support/RealStampa.h"
+
 #include "patients/GrigliaPazienti.h"
 #include "patients/PazientiDettaglio.h"
 #include "platform/db/Dataset.h"
+#include "platform/system/Workstation.h"
 #include "platform/ui/ColorBox.h"
 #include "platform/ui/DBComboBox.h"
 #include "platform/ui/DBEdit.h"
@@ -332,6 +335,39 @@ private Q_SLOTS:
         QVERIFY(stored(QStringLiteral("select Query from TempStampa")).endsWith(QLatin1String("WHERE Id = 1")));
         QCOMPARE(stored(QStringLiteral("select PresenzaTestata from TempStampa")), QStringLiteral("0"));
         QTRY_VERIFY(QFile::exists(f->program().stampaMarker()));
+    }
+
+    // The sheet as the report printer really prints it, with what was
+    // typed in the card just before.
+    void privacySheetPrintsThePatient()
+    {
+        const ProgramFolderFixture &program = f->program();
+        program.installStandInPrinter(); // the card's own start, not the run below
+        program.write(QStringLiteral("percorso.txt"), f->databasePath().toUtf8() + "\r\n");
+        copyShippedTemplates(program.folder());
+        f->exec(QStringLiteral("update Pazienti set CodFiscale = 'RSSNNA80A41H501X' where Id = 1"));
+        f->patients().Requery();
+        onPatient(1, [&] {
+            PatientsFixture::typeInto(card().DBEdit2, QStringLiteral("Via Stampata 7"));
+            card().spdPrivacy->click();
+            card().reject();
+        });
+        QVERIFY(f->shownMessages().isEmpty());
+        QVERIFY(QFile::remove(program.file(QStringLiteral("Stampa"))));
+
+        // The request as written, turned into an unattended PDF export for
+        // the printer, which reads the rows of the computer it runs on.
+        const QString pdf = program.file(QStringLiteral("privacy.pdf"));
+        f->exec(QStringLiteral("update TempStampa set Esportazione = 1, TipoEsportazione = 3, FileEsportazione = %1,"
+                               " Filtro = 0, Setup = 0, NomeComputer = %2")
+                    .arg(sqliteText(pdf), sqliteText(sys::WorkstationName())));
+        QCOMPARE(runStampa(program.folder()), 0);
+
+        const QString text = pdfText(pdf);
+        QVERIFY2(!text.isEmpty(), "no PDF written");
+        for (const char *printed : {"Informativa e consenso al trattamento dei dati personali e sanitari",
+                                    "Rossi Anna", "RSSNNA80A41H501X", "Via Stampata 7", "Roma", "(RM)"})
+            QVERIFY2(text.contains(QLatin1String(printed)), qPrintable(printed + QStringLiteral(" missing in:\n") + text));
     }
 
     void privacySheetWaitsForAValidSave()

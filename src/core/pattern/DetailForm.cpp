@@ -75,6 +75,7 @@ db::Dataset &DetailForm::dataset() const
 bool DetailForm::Save()
 {
     m_saveFailed = false;
+    m_writeRefused = false;
     if (!validate()) {
         m_saveFailed = true;
         return false;
@@ -93,6 +94,7 @@ bool DetailForm::Save()
     }
     if (!ran || !result) {
         m_saveFailed = true;
+        m_writeRefused = true;
         return false;
     }
     RunShowingErrors(this, [this] { afterSave(); });
@@ -109,8 +111,25 @@ void DetailForm::spdIndietroClick()
 {
     if (m_modified)
         spdSalvaClick();
-    if (!m_saveFailed)
-        Close();
+    if (m_saveFailed && !(m_writeRefused && leaveWithoutSaving()))
+        return;
+    Close();
+}
+
+// A write the database keeps refusing would otherwise hold the user in a
+// form that has no other way out.
+bool DetailForm::leaveWithoutSaving()
+{
+    const ui::MessageAnswer answer = ui::MessageService::messageBox(
+        this, QStringLiteral("Impossibile salvare le modifiche. Chiudere la scheda senza salvarle?"),
+        QStringLiteral("Messaggio di avviso"), ui::MessageButtons::YesNo);
+    if (answer != ui::MessageAnswer::Yes)
+        return false;
+    dataset().Cancel();
+    m_saveFailed = false;
+    m_writeRefused = false;
+    m_modified = false;
+    return true;
 }
 
 void DetailForm::spdAnnullaClick()

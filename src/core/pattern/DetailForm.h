@@ -25,8 +25,10 @@ class SpeedButton;
 // A detail form: data-aware controls over the current record of its
 // list's dataset, and a toolbar whose visible buttons are "Aiuto" and
 // "Indietro". "Indietro" saves a modified record and closes unless the
-// save failed; "Annulla" is shown only while a record just inserted is
-// edited, and deletes it. "Salva" is hidden: the code runs it.
+// save failed; when the database refused the write it asks whether to
+// close without saving, dropping what was typed. "Annulla" is shown only
+// while a record just inserted is edited, and deletes it. "Salva" is
+// hidden: the code runs it.
 //
 // Every change typed or chosen in a bound control marks the record
 // modified; edits, combo and lookup boxes move the focus on Enter, Down and
@@ -95,11 +97,13 @@ private:
     void lookupChosen(ui::DBLookupComboBox *box);
     void lookupKeyDown(ui::DBLookupComboBox *box, int &key);
     void deleteNewRecord();
+    bool leaveWithoutSaving();
 
     QPointer<ui::DataSource> m_source;
     QVBoxLayout *m_layout;
     bool m_modified = false;
     bool m_saveFailed = false;
+    bool m_writeRefused = false; // by the database, not by a check
     QSet<QWidget *> m_watched;
     struct CopiedFields {
         QList<QPair<QString, QString>> fields;

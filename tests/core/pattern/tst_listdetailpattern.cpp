@@ -453,6 +453,8 @@ private Q_SLOTS:
         QString shownAfter;
         QString fieldAfter;
         bool saveFailed = false;
+        m_script->answer(MessageAnswer::Ok);
+        m_script->answer(MessageAnswer::No); // keep the form open
 
         const DetailRun run = whileDetailShown([&] { click(m_archive->list.spdAvanti); }, [&] {
             detail.DBEdit1->selectAll();
@@ -466,9 +468,12 @@ private Q_SLOTS:
 
         QVERIFY(!run.closedByItself);
         QVERIFY(saveFailed);
-        QCOMPARE(m_script->messages().size(), 1);
+        QCOMPARE(m_script->messages().size(), 2);
         QCOMPARE(m_script->messages().first().title, QStringLiteral("Messaggio di errore"));
         QVERIFY(m_script->messages().first().text.contains(QLatin1String("cognome non ammesso")));
+        QCOMPARE(shownMessages().last(), QStringLiteral("Messaggio di avviso: Impossibile salvare le modifiche. "
+                                                        "Chiudere la scheda senza salvarle?"));
+        QCOMPARE(m_script->messages().last().buttons, ui::MessageButtons::YesNo);
         QCOMPARE(shownAfter, QStringLiteral("Vietato"));
         QCOMPARE(fieldAfter, QStringLiteral("Vietato"));
         QCOMPARE(stored(QStringLiteral("select Cognome || ' ' || Nome from Visite where Id = 4")),
@@ -481,6 +486,41 @@ private Q_SLOTS:
         const DetailRun again = whileDetailShown([&] { click(m_archive->list.spdAvanti); },
                                                  [&] { click(detail.spdIndietro); });
         QVERIFY(again.closedByItself);
+    }
+
+    // The way out of a detail opened with "Avanti", which has no "Annulla".
+    void refusedSaveClosesWithoutSavingWhenTheUserAgrees()
+    {
+        refuse("update", "", "archivio in sola lettura");
+        TfrmVisitaDettaglio &detail = m_archive->detail;
+        m_archive->visits.Locate(QStringLiteral("Id"), 4);
+        m_script->answer(MessageAnswer::Ok);
+        m_script->answer(MessageAnswer::Yes);
+
+        const DetailRun run = whileDetailShown([&] { click(m_archive->list.spdAvanti); }, [&] {
+            detail.DBEdit1->selectAll();
+            typeInto(detail.DBEdit1, QStringLiteral("Verdi"));
+            click(detail.spdIndietro);
+        });
+
+        QVERIFY(run.closedByItself);
+        QCOMPARE(m_script->messages().size(), 2);
+        QCOMPARE(m_script->messages().last().title, QStringLiteral("Messaggio di avviso"));
+        QCOMPARE(stored(QStringLiteral("select Cognome from Visite where Id = 4")), QStringLiteral("Rossi"));
+        QCOMPARE(m_archive->visits.State(), db::DatasetState::Browse);
+        QCOMPARE(m_archive->surname(), QStringLiteral("Rossi")); // the typed value is gone
+        QVERIFY(!detail.Modified());
+        QVERIFY(!detail.SaveFailed());
+
+        // Reopened, the record shows as stored and closes untouched.
+        QString shownAgain;
+        const DetailRun again = whileDetailShown([&] { click(m_archive->list.spdAvanti); }, [&] {
+            shownAgain = detail.DBEdit1->text();
+            click(detail.spdIndietro);
+        });
+        QVERIFY(again.closedByItself);
+        QCOMPARE(shownAgain, QStringLiteral("Rossi"));
+        QCOMPARE(m_script->messages().size(), 2);
     }
 
     void unchangedDetailClosesWithoutWriting()

@@ -37,6 +37,7 @@ public:
         return {"Bianchi", "D'Amico", "Romano", "Rossi", "Verdi"};
     }
 
+    QString databasePath() const { return m_database.path(); }
     void exec(const QString &sql) const { m_database.exec(sql); }
     QString scalar(const QString &sql) const { return m_database.scalar(sql); }
     QStringList shownMessages() const; // "title: text"

@@ -2,19 +2,8 @@
 
 #include "platform/system/Workstation.h"
 
-#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <stdexcept>
-
-namespace {
-
-QString buildProgramFolder()
-{
-    return qEnvironmentVariable("PROGRAM_FOLDER") + QLatin1Char('/');
-}
-
-} // namespace
 
 PrinterFixture::PrinterFixture()
 {
@@ -22,9 +11,7 @@ PrinterFixture::PrinterFixture()
         throw std::runtime_error("no temporary folder");
     write(QStringLiteral("Tolvanera.ini"), "[Database]\nAccount=" + TestDatabase::account().toUtf8() + "\n");
     write(QStringLiteral("percorso.txt"), m_database.path().toUtf8() + "\r\n");
-    const QDir shipped(buildProgramFolder());
-    for (const QString &name : shipped.entryList({QStringLiteral("*.rpt")}, QDir::Files))
-        QFile::copy(shipped.filePath(name), file(name));
+    copyShippedTemplates(folder());
     m_database.exec(QStringLiteral(
         "update ditta set RagSoc = 'Laboratorio Ventura', Via = 'Via Roma', Numero = '12', "
         "Comune = 'Torino', Cap = '10100', Provincia = 'TO', PIva = '01234567897', Tel = '011 555123'"));
@@ -62,29 +49,10 @@ void PrinterFixture::addRequest(const Columns &columns) const
 
 int PrinterFixture::runStampa() const
 {
-    QProcess stampa;
-    stampa.setWorkingDirectory(folder());
-    stampa.start(buildProgramFolder() + QStringLiteral("Stampa"), {});
-    if (!stampa.waitForStarted())
-        throw std::runtime_error("Stampa did not start");
-    if (!stampa.waitForFinished(60000)) {
-        stampa.kill();
-        stampa.waitForFinished();
-        return -1;
-    }
-    return stampa.exitStatus() == QProcess::NormalExit ? stampa.exitCode() : -1;
+    return ::runStampa(folder());
 }
 
 QString literal(const QString &text)
 {
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-}
-
-QString pdfText(const QString &path)
-{
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RealStampa.h"
 #include "TestDatabase.h"
 
 #include <QList>
@@ -38,6 +39,3 @@ private:
 
 // SQLite literal of a text.
 QString literal(const QString &text);
-
-// The text of a PDF file as pdftotext reads it; empty when it is no PDF.
-QString pdfText(const QString &path);
