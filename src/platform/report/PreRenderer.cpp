@@ -131,7 +131,7 @@ protected:
             return;
         m_headerPlaced = true;
         const Instance header = m_header();
-        putOnPage(header.items, QPointF(0, m_y));
+        putOnPage(header.items, QPointF(0, m_y), m_bottom);
         m_y += header.height;
     }
     double roomLeft() const override { return m_bottom - m_y; }
@@ -143,7 +143,7 @@ protected:
     }
     void put(const std::vector<Primitive> &items, QPointF offset) override
     {
-        putOnPage(items, offset);
+        putOnPage(items, offset, m_bottom);
         m_hasContent = true;
     }
 
@@ -162,16 +162,22 @@ private:
     {
         if (!m_headerPlaced && !m_hasContent)
             prepare(SectionDef{});
-        putOnPage(m_pageFooter.items, QPointF(0, m_bottom));
+        putOnPage(m_pageFooter.items, QPointF(0, m_bottom), m_body.height());
     }
 
-    // What a section taller than the page body leaves below it is cut.
-    void putOnPage(const std::vector<Primitive> &items, QPointF offset)
+    // What a section taller than the room it has leaves below the limit
+    // (the footer's top, or for the footer the page body's bottom) is cut,
+    // so it never lies over the footer or off the paper. A line of a
+    // growing text shares its box's top with the lines above it, so its
+    // own baseline decides.
+    void putOnPage(const std::vector<Primitive> &items, QPointF offset, double limit)
     {
         const QPointF origin = m_body.topLeft() + offset;
+        const double bottom = m_body.top() + limit;
         for (const Primitive &item : items) {
             Primitive placed = translated(item, origin);
-            if (topOf(placed) < m_body.bottom())
+            const auto *run = std::get_if<TextRun>(&placed);
+            if (run ? run->baseline.y() <= bottom : topOf(placed) < bottom)
                 m_pages.back().items.push_back(std::move(placed));
         }
     }

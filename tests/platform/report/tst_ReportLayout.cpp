@@ -58,6 +58,7 @@ private Q_SLOTS:
     void fieldsPrintTheirRowsInItalianFormats();
     void longTextWrapsOrIsCutWithinItsBox();
     void detailsFlowOntoNewPagesWithRepeatedHeaders();
+    void sectionTallerThanThePageStopsAboveTheFooter();
     void groupsHeadAndFootTheirRows();
     void labelsRunAcrossInColumns();
     void textsTakeParametersByNameAndColumns();
@@ -175,6 +176,31 @@ void tst_ReportLayout::detailsFlowOntoNewPagesWithRepeatedHeaders()
     }
     QCOMPARE(seen, 120);
     QVERIFY(pages.last().contains(QStringLiteral("Fine elenco")));
+}
+
+// A growing text longer than the page keeps to the page body: what does not
+// fit is cut, never drawn over the page footer or off the paper.
+void tst_ReportLayout::sectionTallerThanThePageStopsAboveTheFooter()
+{
+    auto report = reportOf(templateOf(
+        "<section kind=\"details\" height=\"300\"><field name=\"Testo\" x=\"0\" y=\"0\" width=\"6000\" height=\"300\" grow=\"true\"/></section>"
+        "<section kind=\"pageFooter\" height=\"400\"><text x=\"0\" y=\"100\" width=\"4000\" height=\"300\">Piede pagina</text></section>"));
+    QStringList lines;
+    for (int i = 1; i <= 200; ++i)
+        lines.append(QStringLiteral("Riga %1").arg(i));
+    report->Database().SetDataSource(rowsOf({{"Testo", K::Memo}}, {{lines.join('\n')}}));
+    const RenderedReport pages = report->render();
+    QCOMPARE(pages.pages.size(), size_t(1));
+    const TextRun footer = runsContaining(pages, QStringLiteral("Piede pagina")).at(0);
+    const double footerTop = footer.clip.top();
+    int shown = 0;
+    for (const TextRun &run : runsOf(pages.pages.at(0))) {
+        if (run.text.startsWith(QStringLiteral("Riga"))) {
+            QVERIFY2(run.baseline.y() <= footerTop, qPrintable(run.text));
+            ++shown;
+        }
+    }
+    QVERIFY(shown > 20);
 }
 
 void tst_ReportLayout::groupsHeadAndFootTheirRows()
