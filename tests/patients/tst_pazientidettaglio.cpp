@@ -174,6 +174,28 @@ private Q_SLOTS:
         QCOMPARE(f->shownMessages(), messages);
     }
 
+    // Only a move to another control of the card leaves the edit: another
+    // window or a menu taking the focus for a while does not.
+    void fiscalCodeWarnsOnlyWhenTheUserMovesOn()
+    {
+        QStringList before;
+        onPatient(4, [&] {
+            card().DBEdit11->setFocus(Qt::OtherFocusReason);
+            QWidget other;
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            other.close();
+            card().activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&card()));
+            QCOMPARE(QApplication::focusWidget(), card().DBEdit11);
+            before = f->shownMessages();
+            card().DBEdit19->setFocus(Qt::OtherFocusReason);
+        });
+        QCOMPARE(before, QStringList{});
+        QCOMPARE(f->shownMessages().size(), 1); // the move on does warn
+    }
+
     // A typed code is never validated, so it may hold what a message
     // template would take for its own placeholders.
     void duplicateWarningShowsTheCodeAsTyped()
