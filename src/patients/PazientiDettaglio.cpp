@@ -407,7 +407,7 @@ void TfrmPazientiDettaglio::DBEdit11Exit()
         return;
     ui::MessageService::messageBox(
         this,
-        QStringLiteral("Attenzione il Codice fiscale %1 è già presente in altri %2 Record.").arg(code).arg(others),
+        QStringLiteral("Attenzione il Codice fiscale %1 è già presente in altri %2 Record.").arg(code, QString::number(others)),
         QStringLiteral("Attenzione si è caricato un paziente già presente in archivio"), ui::MessageButtons::Ok,
         ui::MessageIcon::Warning);
 }

@@ -174,6 +174,44 @@ private Q_SLOTS:
         QCOMPARE(f->shownMessages(), messages);
     }
 
+    // Only a move to another control of the card leaves the edit: another
+    // window or a menu taking the focus for a while does not.
+    void fiscalCodeWarnsOnlyWhenTheUserMovesOn()
+    {
+        QStringList before;
+        onPatient(4, [&] {
+            card().DBEdit11->setFocus(Qt::OtherFocusReason);
+            QWidget other;
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            other.close();
+            card().activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&card()));
+            QCOMPARE(QApplication::focusWidget(), card().DBEdit11);
+            before = f->shownMessages();
+            card().DBEdit19->setFocus(Qt::OtherFocusReason);
+        });
+        QCOMPARE(before, QStringList{});
+        QCOMPARE(f->shownMessages().size(), 1); // the move on does warn
+    }
+
+    // A typed code is never validated, so it may hold what a message
+    // template would take for its own placeholders.
+    void duplicateWarningShowsTheCodeAsTyped()
+    {
+        const QString code = QStringLiteral("RSS%1NNA%2");
+        f->exec(QStringLiteral("insert into Pazienti (Cognome, Nome, CodFiscale) values ('Neri', 'Pia', '%1')").arg(code));
+        onNewPatient([&] {
+            PatientsFixture::typeInto(card().DBEdit11, code);
+            card().DBEdit11->setFocus(Qt::OtherFocusReason);
+            card().DBEdit19->setFocus(Qt::OtherFocusReason);
+        });
+        QCOMPARE(f->shownMessages(),
+                 QStringList{QStringLiteral("Attenzione si è caricato un paziente già presente in archivio: "
+                                            "Attenzione il Codice fiscale RSS%1NNA%2 è già presente in altri 1 Record.")});
+    }
+
     // --- fiscal code calculation ------------------------------------------
 
     void calcolaComputesTheCodeAndTheSaveShowsIt()

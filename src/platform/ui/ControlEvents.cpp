@@ -1,6 +1,7 @@
 #include "platform/ui/ControlEvents.h"
 
 #include <QChildEvent>
+#include <QFocusEvent>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -28,11 +29,11 @@ bool ControlEvents::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (isFocusTarget(watched))
+        if (isFocusTarget(watched) && movedWithinTheForm(event))
             Q_EMIT enter();
         return false;
     case QEvent::FocusOut:
-        if (isFocusTarget(watched)) {
+        if (isFocusTarget(watched) && movedWithinTheForm(event)) {
             bool canLeave = true;
             Q_EMIT leaving(canLeave);
             if (canLeave)
@@ -59,6 +60,16 @@ bool ControlEvents::eventFilter(QObject *watched, QEvent *event)
     default:
         return false;
     }
+}
+
+// Another window or a menu taking the focus for a while (a message box,
+// a drop-down list, the edit's own context menu) neither leaves the control
+// nor enters it again on return: its exit handler would run, and warn,
+// while the user is still in it.
+bool ControlEvents::movedWithinTheForm(const QEvent *event)
+{
+    const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
 bool ControlEvents::isFocusTarget(const QObject *watched) const

@@ -36,6 +36,7 @@ protected:
 
 private:
     explicit ControlEvents(QWidget *control);
+    static bool movedWithinTheForm(const QEvent *event);
     bool isFocusTarget(const QObject *watched) const;
     bool keyEvent(QEvent *event);
 

@@ -323,12 +323,12 @@ void DBGrid::mousePressEvent(QMouseEvent *event)
     if (m_multiSelect && index.isValid() && dataset()) {
         const Qt::KeyboardModifiers modifiers = event->modifiers();
         if (modifiers & Qt::ShiftModifier) {
-            markRange(m_anchorRow, index.row());
+            markRange(dataset()->indexOfBookmark(m_anchor), index.row());
         } else {
             if (!(modifiers & Qt::ControlModifier))
                 ClearSelectedRows();
             markRow(index.row(), true);
-            m_anchorRow = index.row();
+            m_anchor = dataset()->bookmarkAt(index.row());
         }
     }
     QTableView::mousePressEvent(event);

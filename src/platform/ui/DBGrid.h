@@ -103,7 +103,7 @@ private:
     std::set<qint64> m_selected;
     bool m_multiSelect = false;
     bool m_following = false;
-    int m_anchorRow = -1;
+    qint64 m_anchor = -1; // the row clicked last, by bookmark: a sort or filter moves it
     int m_shownCurrent = -1;
 };
 

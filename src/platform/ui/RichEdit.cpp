@@ -1,5 +1,8 @@
 #include "platform/ui/RichEdit.h"
 
+#include <QTextCursor>
+#include <QTextDocument>
+
 namespace ui {
 
 RichEdit::RichEdit(QWidget *parent)
@@ -9,6 +12,15 @@ RichEdit::RichEdit(QWidget *parent)
     setLineWrapMode(QTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+void RichEdit::addLine(const QString &line)
+{
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    if (!document()->isEmpty())
+        cursor.insertBlock();
+    cursor.insertText(line);
 }
 
 QStringList RichEdit::lines() const

@@ -12,7 +12,7 @@ public:
     explicit RichEdit(QWidget *parent = nullptr);
 
     void clearLines() { clear(); }
-    void addLine(const QString &line) { append(line); }
+    void addLine(const QString &line); // as plain text, never as markup
     QStringList lines() const;
 
     void copyAll();       // selects everything and copies it

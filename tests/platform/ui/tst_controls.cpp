@@ -278,6 +278,15 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("a@b.it, \nc@d.it, "));
         QCOMPARE(edit.lines().size(), 2);
     }
+
+    // An address is whatever the staff typed: nothing in it is markup.
+    void richEditLinesAreTakenAsTyped()
+    {
+        RichEdit edit;
+        edit.addLine(QStringLiteral("<b>rossi@x.it</b>, "));
+        edit.addLine(QStringLiteral("m&amp;m@x.it, "));
+        QCOMPARE(edit.lines(), (QStringList{"<b>rossi@x.it</b>, ", "m&amp;m@x.it, "}));
+    }
 };
 
 QTEST_MAIN(TestControls)

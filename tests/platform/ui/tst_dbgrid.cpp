@@ -151,6 +151,36 @@ private Q_SLOTS:
         QCOMPARE(f.grid.SelectedRows(), (QList<qint64>{marked.at(1), marked.at(0)}));
     }
 
+    // The range runs from the record clicked last, wherever a new sort or
+    // filter has put it, not from the line it stood on before.
+    void shiftRangeStartsFromTheRecordClickedLast()
+    {
+        GridFixture f;
+        const auto surnames = [&f] {
+            QStringList names;
+            for (const qint64 bookmark : f.grid.SelectedRows()) {
+                f.persons.GotoBookmark(bookmark);
+                names << f.persons.FieldByName(QStringLiteral("Cognome"))->AsString();
+            }
+            return names;
+        };
+        f.click(3); // Neri
+        f.persons.setSort(QStringLiteral("Cognome ASC")); // Bianchi, Neri, Rossi, Verdi
+        f.click(2, Qt::ShiftModifier);
+        QCOMPARE(surnames(), (QStringList{"Neri", "Rossi"}));
+
+        f.click(3); // Verdi
+        f.persons.setFilter(QStringLiteral("Cognome <> 'Rossi'")); // Bianchi, Neri, Verdi
+        f.persons.setFiltered(true);
+        f.click(0, Qt::ShiftModifier);
+        QCOMPARE(surnames(), (QStringList{"Bianchi", "Neri", "Verdi"}));
+
+        f.click(0); // Bianchi, then hidden: the range has no start but the row clicked
+        f.persons.setFilter(QStringLiteral("Cognome <> 'Bianchi'")); // Neri, Rossi, Verdi
+        f.click(1, Qt::ShiftModifier);
+        QCOMPARE(surnames(), (QStringList{"Rossi"}));
+    }
+
     void selectAllLoopKeepsItsMarks()
     {
         GridFixture f;
