@@ -425,7 +425,12 @@ void Dataset::Close()
 void Dataset::Requery()
 {
     requireActive();
-    // A requery drops the pending edit, like a reopen; filter and sort stay.
+    // A pending edit is written first; one the database rejects is dropped,
+    // as a reopen would. Filter and sort stay.
+    try {
+        postIfEditing();
+    } catch (const Error &) {
+    }
     m_buffer.clear();
     m_state = DatasetState::Inactive;
     m_rows.clear();

@@ -102,10 +102,13 @@ private Q_SLOTS:
         QCOMPARE(ds->FieldByName("Cognome")->AsString(), QStringLiteral("BOOM"));
         QCOMPARE(ds->FieldByName("Nome")->AsString(), QStringLiteral("Giulio"));
         QCOMPARE(m_db->scalar("select Nome from Pazienti where Id = 1"), QStringLiteral("Mario"));
-        // A requery drops the rejected edit.
+        // A requery drops the rejected edit; one the database accepts is written.
         ds->Requery();
         QCOMPARE(ds->State(), DatasetState::Browse);
         QCOMPARE(ds->FieldByName("Cognome")->AsString(), QStringLiteral("Rossi"));
+        ds->FieldByName("Nome")->SetValue("Giulia");
+        ds->Requery();
+        QCOMPARE(m_db->scalar("select Nome from Pazienti where Id = 1"), QStringLiteral("Giulia"));
     }
 
     // A post that did not write says so, with the reason, and keeps what
