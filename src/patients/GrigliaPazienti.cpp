@@ -182,7 +182,7 @@ void TfrmGrigliaPazienti::spdCopyEmailClick()
     if (chosen.isEmpty()) {
         ui::MessageService::messageBox(this, QStringLiteral("Attenzione devi selezionare i contatti per copiare le email"),
                                        QStringLiteral("Messaggio di errore"), ui::MessageButtons::Ok,
-                                       ui::MessageIcon::Error);
+                                       ui::MessageIcon::None);
         return;
     }
     frmIndirizziEmail->RichEdit1->clearLines();

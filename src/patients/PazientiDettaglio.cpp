@@ -409,7 +409,7 @@ void TfrmPazientiDettaglio::DBEdit11Exit()
         this,
         QStringLiteral("Attenzione il Codice fiscale %1 è già presente in altri %2 Record.").arg(code, QString::number(others)),
         QStringLiteral("Attenzione si è caricato un paziente già presente in archivio"), ui::MessageButtons::Ok,
-        ui::MessageIcon::Warning);
+        ui::MessageIcon::None);
 }
 
 // --- municipality and category ------------------------------------------------
@@ -422,7 +422,7 @@ void TfrmPazientiDettaglio::spdTrovaClick()
     if (municipality.isEmpty()) {
         ui::MessageService::messageBox(this, QStringLiteral("Prima devi selezionare la Città !"),
                                        QStringLiteral("Messaggio di avviso"), ui::MessageButtons::Ok,
-                                       ui::MessageIcon::Warning);
+                                       ui::MessageIcon::None);
         DBLookupComboBox1->setFocus(Qt::OtherFocusReason);
         return;
     }
