@@ -210,12 +210,6 @@ bool Connection::inTransaction() const
     return m_handle && !sqlite3_get_autocommit(m_handle);
 }
 
-qint64 Connection::lastInsertId() const
-{
-    requireOpen(m_handle);
-    return sqlite3_last_insert_rowid(m_handle);
-}
-
 void Connection::attach(Dataset *dataset)
 {
     if (!m_datasets.contains(dataset))

@@ -54,8 +54,6 @@ public:
     void RollbackTrans();
     bool inTransaction() const;
 
-    qint64 lastInsertId() const;
-
     // How long a statement waits for another workstation's lock.
     static constexpr int BusyTimeoutMs = 15000;
 

@@ -147,7 +147,6 @@ public:
 
     DatasetState State() const { return m_state; }
     void Insert();
-    void Append() { Insert(); }
     void Edit();
     void Post();   // throws db::Error; the typed values stay on failure
     void Cancel();

@@ -85,18 +85,4 @@ bool isTextKind(FieldKind kind)
     return kind == FieldKind::Text || kind == FieldKind::Memo;
 }
 
-bool isNumericKind(FieldKind kind)
-{
-    switch (kind) {
-    case FieldKind::SmallInt:
-    case FieldKind::Integer:
-    case FieldKind::Counter:
-    case FieldKind::Double:
-    case FieldKind::Currency:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace db

@@ -38,6 +38,5 @@ FieldKind kindFromDeclaredType(const QString &declared, bool isAutoIncrement);
 QString declaredTypeOf(FieldKind kind, int textSize = 255);
 
 bool isTextKind(FieldKind kind);
-bool isNumericKind(FieldKind kind);
 
 } // namespace db

@@ -1,7 +1,5 @@
 #include "platform/system/Programs.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QProcess>
 
 namespace sys {
@@ -17,16 +15,6 @@ bool StartProgram(const QString &program, const QStringList &arguments, bool hid
         process.setStandardErrorFile(QProcess::nullDevice());
     }
     return process.startDetached();
-}
-
-QString ProgramFolderFile(const QString &fileName)
-{
-    return QDir(QCoreApplication::applicationDirPath()).filePath(fileName);
-}
-
-bool StartProgramInFolder(const QString &programName)
-{
-    return StartProgram(ProgramFolderFile(programName), {});
 }
 
 } // namespace sys

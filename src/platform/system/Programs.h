@@ -12,12 +12,4 @@ namespace sys {
 // such file, not executable), so that the caller can say so.
 bool StartProgram(const QString &program, const QStringList &arguments, bool hidden = false);
 
-// The full path of a file in the folder of the running program, where the
-// three programs and their files live side by side.
-QString ProgramFolderFile(const QString &fileName);
-
-// Starts one of the system's own programs ("Stampa", "Esportazioni") from
-// the program folder, without arguments.
-bool StartProgramInFolder(const QString &programName);
-
 } // namespace sys

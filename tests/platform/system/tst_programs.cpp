@@ -12,7 +12,6 @@ private Q_SLOTS:
     void initTestCase();
     void argumentsArriveUnchanged();
     void hiddenProgramGetsNoInput();
-    void programOfTheProgramFolder();
     void unstartableProgramsReportFailure_data();
     void unstartableProgramsReportFailure();
 
@@ -69,19 +68,6 @@ void TestPrograms::hiddenProgramGetsNoInput()
                                         "n=$(wc -c) && echo \"$n\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.out\"");
     QVERIFY(sys::StartProgram(program, {}, true));
     QCOMPARE(readWhenWritten(program + QStringLiteral(".out")).trimmed(), QStringLiteral("0"));
-}
-
-void TestPrograms::programOfTheProgramFolder()
-{
-    const QString name = QStringLiteral("tst_programs_Stampa");
-    const QString program = writeScript(sys::ProgramFolderFile(name),
-                                        "echo avviato > \"$0.tmp\" && mv \"$0.tmp\" \"$0.out\"");
-    QCOMPARE(QFileInfo(program).absolutePath(), QCoreApplication::applicationDirPath());
-    QVERIFY(sys::StartProgramInFolder(name));
-    QCOMPARE(readWhenWritten(program + QStringLiteral(".out")), QStringLiteral("avviato\n"));
-    QFile::remove(program);
-    QFile::remove(program + QStringLiteral(".out"));
-    QVERIFY(!sys::StartProgramInFolder(QStringLiteral("tst_programs_missing")));
 }
 
 void TestPrograms::unstartableProgramsReportFailure_data()
