@@ -85,6 +85,8 @@ private Q_SLOTS:
     void runnerShowsTheGenericErrorBox();
 
 private:
+    // A print request of the visits, filtered, exported to the PDF returned.
+    QString requestFilteredVisits();
     void openDialog(const QString &query);
     QStringList filteredSurnames() const;
 
@@ -371,7 +373,7 @@ std::unique_ptr<stampa::Form1> runJob(const std::function<void(frmFiltro &)> &us
 
 } // namespace
 
-void TestFiltro::runnerPrintsOnlyTheFilteredRows()
+QString TestFiltro::requestFilteredVisits()
 {
     funz::DbConnection.reset();
     m_program->write(QStringLiteral("Visite.rpt"), VisitsTemplate);
@@ -381,6 +383,12 @@ void TestFiltro::runnerPrintsOnlyTheFilteredRows()
                            {"Filtro", "1"},
                            {"NomeReport", literal(m_program->file(QStringLiteral("Visite.rpt")))},
                            {"Query", literal(VisitsQuery)}});
+    return pdf;
+}
+
+void TestFiltro::runnerPrintsOnlyTheFilteredRows()
+{
+    const QString pdf = requestFilteredVisits();
     const auto form = runJob([](frmFiltro &dialog) {
         addCondition(dialog, {"Eta", "18", "40"});
         addCondition(dialog, {"Urgente", "Si", "", false});
@@ -399,14 +407,7 @@ void TestFiltro::runnerPrintsOnlyTheFilteredRows()
 
 void TestFiltro::runnerEndsWhenTheFilterIsNotConfirmed()
 {
-    funz::DbConnection.reset();
-    m_program->write(QStringLiteral("Visite.rpt"), VisitsTemplate);
-    const QString pdf = m_program->file(QStringLiteral("visite.pdf"));
-    m_program->addRequest({{"Esportazione", "1"},
-                           {"FileEsportazione", literal(pdf)},
-                           {"Filtro", "1"},
-                           {"NomeReport", literal(m_program->file(QStringLiteral("Visite.rpt")))},
-                           {"Query", literal(VisitsQuery)}});
+    const QString pdf = requestFilteredVisits();
     const auto form = runJob([](frmFiltro &dialog) {
         addCondition(dialog, {"Eta", "18", ""});
         dialog.close();
