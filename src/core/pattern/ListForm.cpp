@@ -44,6 +44,9 @@ void setFields(db::Dataset &dataset, const QStringList &fieldNames, const QStrin
 ListForm::ListForm(ui::DataSource *source, QWidget *parent)
     : ui::Form(parent), m_source(source), m_layout(new QVBoxLayout(this))
 {
+    // A list is worked in at length: it opens large enough to show its
+    // columns and a page of rows.
+    resize(1024, 640);
     ToolBar1 = new Toolbar(this);
     spdHelp = ToolBar1->add(QStringLiteral("spdHelp"), QStringLiteral("Aiuto"));
     spdAggiorna = ToolBar1->add(QStringLiteral("spdAggiorna"), QStringLiteral("Ricarica"),

@@ -1,6 +1,9 @@
 #include "platform/ui/Form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QTimer>
+#include <QWindow>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QShowEvent>
@@ -48,10 +51,28 @@ void Form::setBorderIcons(int icons)
 int Form::ShowModal()
 {
     QPointer<Form> below = s_activeForm;
+    keepAboveActiveWindow();
     const int result = exec();
     if (below && below != this && below->isVisible())
         below->activate();
     return result;
+}
+
+// Forms are created without a parent, once, at start-up: a modal one is
+// tied to the window it opens over, so the window manager keeps it in
+// front of that window and centres it there, and it is raised as it shows.
+void Form::keepAboveActiveWindow()
+{
+    QWidget *over = QApplication::activeWindow();
+    if (!parentWidget() && over && over != this) {
+        winId();
+        over->winId(); // makes sure both have their native windows
+        windowHandle()->setTransientParent(over->windowHandle());
+    }
+    QTimer::singleShot(0, this, [this] {
+        raise();
+        activateWindow();
+    });
 }
 
 void Form::Show()

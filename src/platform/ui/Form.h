@@ -42,6 +42,7 @@ protected:
 
 private:
     void activate();
+    void keepAboveActiveWindow();
 
     int m_helpContext = 0;
     int m_borderIcons = biSystemMenu | biMinimize | biMaximize;
