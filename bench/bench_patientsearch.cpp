@@ -7,7 +7,7 @@
 #include "patients/GrigliaPazienti.h"
 #include "patients/IndirizziEmail.h"
 #include "patients/InsEmail.h"
-#include "patients/PatientForms.h"
+#include "patients/support/PatientForms.h"
 #include "patients/PazientiDettaglio.h"
 #include "platform/ui/DBGrid.h"
 

@@ -1,6 +1,6 @@
 #include "PatientRegister.h"
 
-#include "platform/db/Schema.h"
+#include "core/schema/SystemTables.h"
 #include "platform/db/Workgroup.h"
 
 #include <sqlite3.h>
@@ -9,7 +9,7 @@ PatientRegister::PatientRegister(int patients)
 {
     const QString account = QStringLiteral("account di prova");
     const QString path = m_dir.path() + QStringLiteral("/archivio.mdb");
-    db::createDatabase(path);
+    CreateSystemDatabase(path);
     db::createWorkgroupFile(m_dir.path() + QStringLiteral("/zor.mdw"), account, account);
     sqlite3_open(path.toUtf8().constData(), &m_raw);
     sqlite3_exec(m_raw, "begin", nullptr, nullptr, nullptr);

@@ -278,7 +278,7 @@ void Tform_DB::cmdFiltriClick()
         dataset->setFilter(QString());
 }
 
-void Tform_DB::ConvertiMemo(db::Field &Sender, QString &Text, bool DisplayText)
+void Tform_DB::ConvertiMemo(db::Field &Sender, QString &Text, bool)
 {
     Text = Sender.AsString().left(400);
 }

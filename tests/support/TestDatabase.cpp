@@ -1,7 +1,7 @@
 #include "TestDatabase.h"
 
 #include "platform/db/DbError.h"
-#include "platform/db/Schema.h"
+#include "core/schema/SystemTables.h"
 #include "platform/db/Workgroup.h"
 
 #include <sqlite3.h>
@@ -11,7 +11,7 @@ TestDatabase::TestDatabase()
 {
     if (!m_dir.isValid())
         throw std::runtime_error("no temporary folder");
-    db::createDatabase(path());
+    CreateSystemDatabase(path());
     db::createWorkgroupFile(folder() + QStringLiteral("zor.mdw"), account(), account());
 }
 

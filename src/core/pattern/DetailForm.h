@@ -81,7 +81,7 @@ protected:
     // Shows the message, gives the control the focus; answers false.
     bool failValidation(QWidget *control, const QString &message,
                         const QString &caption = QStringLiteral("Messaggio di errore"));
-    virtual void computeFields(db::Dataset &dataset) {}
+    virtual void computeFields(db::Dataset &) {}
     virtual SaveResult storeRecord(db::Dataset &dataset) { return PostAndReposition(dataset); }
     virtual void afterSave() {}
     // The list whose delete "Annulla" runs, without its question, so that

@@ -108,7 +108,7 @@ protected:
     // The form's own parts of the pattern.
     virtual DetailForm *detailForm() const = 0;
     virtual void prepareDetail() {}
-    virtual void setInitialValues(db::Dataset &dataset) {}
+    virtual void setInitialValues(db::Dataset &) {}
     virtual void deleteDependentRows() {}
 
     // The steps of the insert protocol, for lists that reorder them. Each

@@ -35,7 +35,7 @@ void HelpWindow::showTopic(const QString &objectPath)
     setSource(topicUrl(objectPath));
 }
 
-QVariant HelpWindow::loadResource(int type, const QUrl &name)
+QVariant HelpWindow::loadResource(int, const QUrl &name)
 {
     const QUrl url = source().resolved(name);
     if (url.scheme() != topicScheme)

@@ -3,7 +3,7 @@
 #include "patients/GrigliaPazienti.h"
 #include "patients/IndirizziEmail.h"
 #include "patients/InsEmail.h"
-#include "patients/PatientForms.h"
+#include "PatientForms.h"
 #include "patients/PazientiDettaglio.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBLookupComboBox.h"

@@ -2,7 +2,7 @@
 // database they name.
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "platform/db/Schema.h"
+#include "core/schema/SystemTables.h"
 #include "platform/db/Workgroup.h"
 
 #include <QDir>
@@ -70,7 +70,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString folder = dir.path() + QStringLiteral("/Archivio dell'ambulatorio/");
         QVERIFY(QDir().mkpath(folder));
-        db::createDatabase(folder + QStringLiteral("archivio.mdb"));
+        CreateSystemDatabase(folder + QStringLiteral("archivio.mdb"));
         db::createWorkgroupFile(folder + QStringLiteral("zor.mdw"), Account, Account);
         db::Connection connection;
         connection.setConnectionString(programString(folder + QStringLiteral("archivio.mdb"), folder));

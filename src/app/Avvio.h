@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Globals.h"
+
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -9,9 +11,6 @@ class Tform_DB;
 namespace db {
 class Dataset;
 }
-
-// Full path of the help file "Tolvanera.chm" in the program folder.
-extern QString HelpFilePath;
 
 // What the start-up needs from the main window. Every callback may be left
 // empty when the window has nothing to show for it.

@@ -1,4 +1,4 @@
-#include "core/Avvio.h"
+#include "app/Avvio.h"
 
 #include "core/DB.h"
 #include "core/helpers/HelperError.h"
@@ -7,7 +7,7 @@
 #include "core/helpers/TextHelpers.h"
 #include "platform/db/DbError.h"
 #include "platform/db/PasswordHash.h"
-#include "platform/db/Schema.h"
+#include "core/schema/SystemTables.h"
 #include "platform/db/Workgroup.h"
 
 #include <QDir>
@@ -15,8 +15,6 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QThread>
-
-QString HelpFilePath;
 
 namespace {
 
@@ -204,7 +202,7 @@ void Avvio::readDatabasePath()
 
 void Avvio::createDefaultDatabase(const QString &account)
 {
-    db::createDatabase(DatabasePath);
+    CreateSystemDatabase(DatabasePath);
     const QString workgroup = DatabaseFolder(DatabasePath) + QStringLiteral("zor.mdw");
     // Other workstations may already use the accounts of an existing file.
     if (!QFileInfo::exists(workgroup))

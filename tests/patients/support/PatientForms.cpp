@@ -1,4 +1,4 @@
-#include "patients/PatientForms.h"
+#include "PatientForms.h"
 
 #include "patients/GrigliaPazienti.h"
 #include "patients/IndirizziEmail.h"

@@ -1,4 +1,4 @@
-#include "core/Realizzazione.h"
+#include "app/Realizzazione.h"
 
 #include "core/Icone.h"
 #include "platform/system/Desktop.h"

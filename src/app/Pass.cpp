@@ -1,4 +1,4 @@
-#include "core/Pass.h"
+#include "app/Pass.h"
 
 #include "platform/ui/ControlEvents.h"
 

@@ -1,7 +1,7 @@
-#include "core/Tolvanera.h"
+#include "app/Tolvanera.h"
 
 #include "core/Application.h"
-#include "core/Splash.h"
+#include "app/Splash.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/ui/ItalianLocale.h"
 #include "platform/ui/MessageService.h"

@@ -1,4 +1,5 @@
 #include "platform/db/DbError.h"
+#include "core/schema/SystemTables.h"
 #include "platform/db/Schema.h"
 
 #include <QFile>
@@ -122,7 +123,7 @@ private:
 QString TestSchema::freshDatabase()
 {
     const QString path = m_dir.filePath(QStringLiteral("db%1.mdb").arg(++m_count));
-    createDatabase(path);
+    CreateSystemDatabase(path);
     return path;
 }
 
@@ -145,16 +146,16 @@ void TestSchema::everyTableExists()
     std::sort(names.begin(), names.end(),
               [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     QCOMPARE(names, expected);
-    QCOMPARE(schemaTables().size(), 33);
-    QVERIFY(findTable("PAZIENTI"));
-    QCOMPARE(findTable("griglie")->key, QStringLiteral("Id"));
+    QCOMPARE(SystemTables().size(), 33);
+    QVERIFY(FindSystemTable("PAZIENTI"));
+    QCOMPARE(FindSystemTable("griglie")->key, QStringLiteral("Id"));
 }
 
 // The file's declared types are what the layer reads the field kinds from.
 void TestSchema::fileMatchesDescription()
 {
     RawDb db(m_path);
-    for (const TableDef &table : schemaTables()) {
+    for (const TableDef &table : SystemTables()) {
         const auto info = db.rows(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table.name));
         QCOMPARE(info.size(), table.columns.size());
         for (int i = 0; i < info.size(); ++i) {
@@ -247,7 +248,7 @@ void TestSchema::unqualifiedColumnsOfJoinsAreNotAmbiguous()
 void TestSchema::yesNoNeverNullAndNothingElseRequired()
 {
     RawDb db(m_path);
-    for (const TableDef &table : schemaTables()) {
+    for (const TableDef &table : SystemTables()) {
         for (const auto &info : db.rows(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table.name))) {
             const bool yesNo = info[2] == "BOOLEAN";
             QVERIFY2((info[3] == "1") == yesNo, qPrintable(table.name + "." + info[1]));
@@ -387,7 +388,7 @@ void TestSchema::existingFileIsNeverTouched()
     file.write("dati dell'utente");
     file.close();
     try {
-        createDatabase(path);
+        CreateSystemDatabase(path);
         QFAIL("an existing file was accepted");
     } catch (const Error &error) {
         QVERIFY(error.message().contains("esiste già"));
@@ -399,7 +400,7 @@ void TestSchema::existingFileIsNeverTouched()
 void TestSchema::failureLeavesNoFile()
 {
     const QString path = m_dir.filePath("manca/archivio.mdb");
-    QVERIFY_THROWS_EXCEPTION(Error, createDatabase(path));
+    QVERIFY_THROWS_EXCEPTION(Error, CreateSystemDatabase(path));
     QVERIFY(!QFile::exists(path));
     QVERIFY(!QFile::exists(path + ".nuovo"));
 }

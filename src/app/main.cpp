@@ -1,5 +1,5 @@
-#include "core/Forms.h"
-#include "core/Tolvanera.h"
+#include "app/Forms.h"
+#include "app/Tolvanera.h"
 
 #include <QApplication>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Globals.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MessageService.h"
 
@@ -24,12 +25,6 @@ class BitBtn;
 class MaskEdit;
 class PageControl;
 }
-
-// True while a history view is open; new calendar entries take their
-// Storico mark from it.
-extern bool ModalitaStorico;
-// The WHERE clause of the history view being shown; empty otherwise.
-extern QString WhereStorico;
 
 // The WHERE clause of a history view over the dates typed in the two date
 // boxes (day/month/year), up to the last second of the to-date, and

@@ -1,4 +1,4 @@
-#include "core/Splash.h"
+#include "app/Splash.h"
 
 #include "core/Application.h"
 #include "core/Icone.h"

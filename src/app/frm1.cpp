@@ -1,11 +1,11 @@
-#include "core/frm1.h"
+#include "app/frm1.h"
 
 #include "core/Application.h"
-#include "core/Avvio.h"
+#include "app/Avvio.h"
 #include "core/DB.h"
 #include "core/Icone.h"
-#include "core/Pass.h"
-#include "core/Realizzazione.h"
+#include "app/Pass.h"
+#include "app/Realizzazione.h"
 #include "core/helpers/ProgramSettings.h"
 #include "core/pattern/SearchPanel.h"
 #include "patients/GrigliaPazienti.h"
@@ -42,8 +42,6 @@
 #include <stdexcept>
 
 TForm1 *Form1 = nullptr;
-bool ModalitaStorico = false;
-QString WhereStorico;
 
 namespace {
 
@@ -533,12 +531,12 @@ void TForm1::dateBoxKeyDown(ui::MaskEdit *box, ui::MaskEdit *other, int &key)
     ui::navigateOnKey(box, key);
 }
 
-void TForm1::maskDaKeyDown(int &Key, Qt::KeyboardModifiers Shift)
+void TForm1::maskDaKeyDown(int &Key, Qt::KeyboardModifiers)
 {
     dateBoxKeyDown(maskDa, maskA, Key);
 }
 
-void TForm1::maskAKeyDown(int &Key, Qt::KeyboardModifiers Shift)
+void TForm1::maskAKeyDown(int &Key, Qt::KeyboardModifiers)
 {
     dateBoxKeyDown(maskA, maskDa, Key);
 }
@@ -585,7 +583,7 @@ void TForm1::Memo1Exit()
     ui::paintLeft(Memo1);
 }
 
-void TForm1::Memo1KeyDown(int &Key, Qt::KeyboardModifiers Shift)
+void TForm1::Memo1KeyDown(int &Key, Qt::KeyboardModifiers)
 {
     ui::navigateOnKey(Memo1, Key);
 }

@@ -1,6 +1,6 @@
-#include "support/CoreFixture.h"
+#include "core/support/CoreFixture.h"
 
-#include "core/Avvio.h"
+#include "app/Avvio.h"
 #include "core/DB.h"
 #include "platform/db/PasswordHash.h"
 #include "platform/db/Workgroup.h"

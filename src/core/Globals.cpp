@@ -1,0 +1,5 @@
+#include "core/Globals.h"
+
+bool ModalitaStorico = false;
+QString WhereStorico;
+QString HelpFilePath;
