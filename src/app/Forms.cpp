@@ -9,6 +9,11 @@
 #include "patients/IndirizziEmail.h"
 #include "patients/InsEmail.h"
 #include "patients/PazientiDettaglio.h"
+#include "lab/GrigliaPianoLavoro.h"
+#include "lab/ModificaEtichette.h"
+#include "lab/Modifica_PianoLavoro_Esami.h"
+#include "lab/Modifica_PianoLavoro_Pazienti.h"
+#include "lab/Piano_Lavoro_Dettaglio.h"
 
 void CreateProgramForms(ApplicationForms &forms)
 {
@@ -18,6 +23,11 @@ void CreateProgramForms(ApplicationForms &forms)
     forms.CreateForm(frmInsEmail);
     forms.CreateForm(frmPass);
     forms.CreateForm(frmIndirizziEmail);
+    forms.CreateForm(frmModificaEtichette);
     forms.CreateForm(frmGrigliaPazienti);
     forms.CreateForm(frmPazientiDettaglio);
+    forms.CreateForm(frmGrigliaPianoLavoro);
+    forms.CreateForm(frmModifica_PianoLavoro_Pazienti);
+    forms.CreateForm(frmModifica_PianoLavoro_Esami);
+    forms.CreateForm(frmPiano_Lavoro_Dettaglio);
 }

@@ -8,6 +8,7 @@
 #include "app/Realizzazione.h"
 #include "core/helpers/ProgramSettings.h"
 #include "core/pattern/SearchPanel.h"
+#include "lab/GrigliaPianoLavoro.h"
 #include "patients/GrigliaPazienti.h"
 #include "core/pattern/GridLayouts.h"
 #include "platform/help/Help.h"
@@ -336,6 +337,7 @@ void TForm1::connectHandlers()
     connect(this, &ui::Form::activated, this, &TForm1::FormActivate);
     const std::pair<QAbstractButton *, void (TForm1::*)()> clicks[] = {
         {btnArchivioPazienti, &TForm1::btnArchivioPazientiClick},
+        {btnAttivitaPianoLavoro, &TForm1::btnAttivitaPianoLavoroClick},
         {btnEsportazioni, &TForm1::btnEsportazioniClick},
         {btnUtilityRealizzazione, &TForm1::btnUtilityRealizzazioneClick},
         {btnStampeArticoli, &TForm1::btnStampeArticoliClick},
@@ -434,6 +436,16 @@ void TForm1::btnArchivioPazientiClick()
     });
 }
 
+// The list opens reset; afterwards every plan shows again to the other forms.
+void TForm1::btnAttivitaPianoLavoroClick()
+{
+    ShowingErrors([] {
+        frmGrigliaPianoLavoro->BitBtn3Click();
+        frmGrigliaPianoLavoro->ShowModal();
+        form_DB->TablePianoLavoro_Testata.setFilter(QString());
+    });
+}
+
 void TForm1::btnEsportazioniClick()
 {
     const QString program = ProgramFolder() + QStringLiteral("Esportazioni");
@@ -486,15 +498,15 @@ bool TForm1::historyRangeChosen()
 
 // The list's dataset shows the history query while the view is open, and
 // gets its own query back, unfiltered, however the view ends.
-void TForm1::showHistoryView(db::Dataset &dataset, const QString &historySql)
+void TForm1::showHistoryView(db::Dataset &dataset, const QString &historySql, const std::function<void()> &showList)
 {
     const QString ownSql = dataset.SQL().Text();
     ModalitaStorico = true;
     ShowingErrors([&] {
         dataset.setFilter(QString());
         replaceSql(dataset, historySql);
-        // The list form of the dataset (work plans or calendar) is shown
-        // here, modally, once it is part of the program.
+        if (showList)
+            showList();
     });
     ModalitaStorico = false;
     WhereStorico.clear();
@@ -507,7 +519,14 @@ void TForm1::btnStoricoPianoLavoroClick()
     ShowingErrors([this] {
         if (historyRangeChosen())
             showHistoryView(form_DB->TablePianoLavoro_Testata,
-                            QStringLiteral("select * from PianoLavoro ") + WhereStorico + QStringLiteral("  Order By Data"));
+                            QStringLiteral("select * from PianoLavoro ") + WhereStorico + QStringLiteral("  Order By Data"),
+                            [] {
+                                // The day picked and the day filter stay.
+                                frmGrigliaPianoLavoro->Edit3->clear();
+                                frmGrigliaPianoLavoro->maskDaData->SetText(QString());
+                                frmGrigliaPianoLavoro->maskAData->SetText(QString());
+                                frmGrigliaPianoLavoro->ShowModal();
+                            });
     });
 }
 
@@ -516,7 +535,8 @@ void TForm1::btnStoricoCalendarioClick()
     ShowingErrors([this] {
         if (historyRangeChosen())
             showHistoryView(form_DB->TableCalendario,
-                            QStringLiteral("select * from Calendario ") + WhereStorico + QStringLiteral(" order by Data desc"));
+                            QStringLiteral("select * from Calendario ") + WhereStorico + QStringLiteral(" order by Data desc"),
+                            {});
     });
 }
 

@@ -77,6 +77,9 @@ protected:
     void copyOnChoice(ui::DBLookupComboBox *box, const QList<QPair<QString, QString>> &fields,
                       CopyNulls nulls = CopyNulls::Copy);
 
+    // Enter and the arrows stay in the box instead of moving the focus.
+    void keepKeysInLookup(ui::DBLookupComboBox *box) { m_keepKeys.insert(box); }
+
     virtual bool validate() { return true; }
     // Shows the message, gives the control the focus; answers false.
     bool failValidation(QWidget *control, const QString &message,
@@ -105,6 +108,7 @@ private:
     bool m_saveFailed = false;
     bool m_writeRefused = false; // by the database, not by a check
     QSet<QWidget *> m_watched;
+    QSet<ui::DBLookupComboBox *> m_keepKeys;
     struct CopiedFields {
         QList<QPair<QString, QString>> fields;
         CopyNulls nulls = CopyNulls::Copy;

@@ -27,12 +27,6 @@ namespace {
 const QString KeyField = QStringLiteral("ID");
 const QString NewKeyField = QStringLiteral("Id");
 
-QString toggledSort(const QString &current, const QString &fieldName)
-{
-    const bool ascending = current.endsWith(QLatin1String("ASC"));
-    return fieldName + (ascending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
-}
-
 void setFields(db::Dataset &dataset, const QStringList &fieldNames, const QString &value)
 {
     for (const QString &name : fieldNames)
@@ -40,6 +34,12 @@ void setFields(db::Dataset &dataset, const QStringList &fieldNames, const QStrin
 }
 
 } // namespace
+
+QString TitleClickSort(const QString &currentSort, const QString &fieldName)
+{
+    const bool ascending = currentSort.endsWith(QLatin1String("ASC"));
+    return fieldName + (ascending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+}
 
 ListForm::ListForm(ui::DataSource *source, QWidget *parent)
     : ui::Form(parent), m_source(source), m_layout(new QVBoxLayout(this))
@@ -144,7 +144,7 @@ void ListForm::DBGrid1TitleClick(const ui::DBGridColumn &column)
         return;
     RunShowingErrors(this, [this, &column] {
         db::Dataset &set = dataset();
-        set.setSort(toggledSort(set.Sort(), column.FieldName()));
+        set.setSort(TitleClickSort(set.Sort(), column.FieldName()));
     });
 }
 
@@ -295,13 +295,10 @@ void ListForm::saveGridLayout()
 
 void ListForm::resetGridLayout()
 {
-    RestoreGridLayout(m_gridKey, *DBGrid1, *m_layouts, m_computer, m_colourStock, true);
-    saveGridLayout();
+    ResetGridLayout(m_gridKey, *DBGrid1, *m_layouts, m_computer, m_colourStock);
 }
 
 void ListForm::removeGridColumn()
 {
-    const int column = DBGrid1->SelectedIndex();
-    if (column >= 0 && column < DBGrid1->Columns().Count())
-        DBGrid1->Columns().Delete(column);
+    RemoveGridColumn(*DBGrid1);
 }

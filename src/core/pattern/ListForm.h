@@ -35,6 +35,10 @@ enum class GridCommand {
     RemoveColumn, // drops the current column (stored only when saved)
 };
 
+// The sort a title click asks for: the column descending when the current
+// sort text ends in "ASC" (whatever column it names), else ascending.
+QString TitleClickSort(const QString &currentSort, const QString &fieldName);
+
 // A list form: a toolbar, a read-only grid over one shared dataset with its
 // popup menu, an optional search panel, and a detail form that edits the
 // current record. The standard buttons and the grid run the handlers
