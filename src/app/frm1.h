@@ -112,6 +112,8 @@ public:
     bool ApplicationEvents1Help(int context);
 
     void btnArchivioPazientiClick();
+    void btnArchivioEsamiClick();
+    void BitBtn1Click();
     void btnEsportazioniClick();
     void btnUtilityRealizzazioneClick();
 
