@@ -112,6 +112,26 @@ private Q_SLOTS:
         QCOMPARE(texts, (QStringList{QStringLiteral("No"), QStringLiteral("Sì")}));
     }
 
+    // Qt's own dialogs (file, print set-up, their buttons) speak Italian.
+    void standardDialogsSpeakItalian_data()
+    {
+        QTest::addColumn<QByteArray>("context");
+        QTest::addColumn<QByteArray>("english");
+        QTest::addColumn<QString>("italian");
+        QTest::newRow("file dialog") << QByteArray("QFileDialog") << QByteArray("Look in:") << QStringLiteral("Cerca in:");
+        QTest::newRow("button") << QByteArray("QPlatformTheme") << QByteArray("Cancel") << QStringLiteral("Annulla");
+        QTest::newRow("save") << QByteArray("QPlatformTheme") << QByteArray("Save") << QStringLiteral("Salva");
+        QTest::newRow("print dialog") << QByteArray("QPrintDialog") << QByteArray("Print") << QStringLiteral("Stampa");
+    }
+
+    void standardDialogsSpeakItalian()
+    {
+        QFETCH(QByteArray, context);
+        QFETCH(QByteArray, english);
+        QFETCH(QString, italian);
+        QCOMPARE(QCoreApplication::translate(context.constData(), english.constData()), italian);
+    }
+
     void longTextsAreCut_data()
     {
         QTest::addColumn<QString>("text");
