@@ -5,6 +5,12 @@
 #include "app/Pass.h"
 #include "app/Realizzazione.h"
 #include "app/frm1.h"
+#include "lab/GrigliaGruppiEsami.h"
+#include "lab/GruppiEsami_Dettaglio.h"
+#include "lab/Modifica_GruppoLavoro_Righe_Esami.h"
+#include "lab/TrovaEsame.h"
+#include "lab/articoli.h"
+#include "lab/articoliDettaglio.h"
 #include "patients/GrigliaPazienti.h"
 #include "patients/IndirizziEmail.h"
 #include "patients/InsEmail.h"
@@ -20,14 +26,20 @@ void CreateProgramForms(ApplicationForms &forms)
     forms.CreateForm(Form1);
     forms.CreateForm(form_DB);
     forms.CreateForm(frmRealizzazione);
+    forms.CreateForm(Form2);
+    forms.CreateForm(Form3);
     forms.CreateForm(frmInsEmail);
     forms.CreateForm(frmPass);
     forms.CreateForm(frmIndirizziEmail);
     forms.CreateForm(frmModificaEtichette);
     forms.CreateForm(frmGrigliaPazienti);
     forms.CreateForm(frmPazientiDettaglio);
+    forms.CreateForm(frmTrovaEsami);
     forms.CreateForm(frmGrigliaPianoLavoro);
     forms.CreateForm(frmModifica_PianoLavoro_Pazienti);
     forms.CreateForm(frmModifica_PianoLavoro_Esami);
+    forms.CreateForm(frmGrigliaGruppiEsami);
+    forms.CreateForm(frmGruppiEsami_Dettaglio);
+    forms.CreateForm(frmModifica_GruppoLavoro_Righe_Esami);
     forms.CreateForm(frmPiano_Lavoro_Dettaglio);
 }

@@ -114,6 +114,8 @@ public:
 
     void btnArchivioPazientiClick();
     void btnAttivitaPianoLavoroClick();
+    void btnArchivioEsamiClick();
+    void BitBtn1Click();
     void btnEsportazioniClick();
     void btnUtilityRealizzazioneClick();
 

@@ -11,6 +11,7 @@
 #include "lab/LabelInterchange.h"
 #include "lab/Modifica_PianoLavoro_Esami.h"
 #include "lab/Modifica_PianoLavoro_Pazienti.h"
+#include "lab/SceltaEsami.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
@@ -120,6 +121,11 @@ QString timeOfAdding()
 {
     const QTime now = QTime::currentTime();
     return QString::number(now.hour()) + QLatin1Char('.') + QString::number(now.minute());
+}
+
+ExamToAdd examToAdd(const db::Dataset &row, const char *keyField)
+{
+    return {fieldValue(row, keyField), fieldValue(row, "Codice"), fieldValue(row, "Descrizione")};
 }
 
 LabelPatient labelPatient(const db::Dataset &rows)
@@ -338,12 +344,12 @@ bool TfrmPiano_Lavoro_Dettaglio::validate()
 
 void TfrmPiano_Lavoro_Dettaglio::DBGrid2TitleClick(const ui::DBGridColumn &column)
 {
-    RunShowingErrors(this, [&column] { patients().setSort(TitleClickSort(patients().Sort(), column.FieldName())); });
+    RunShowingErrors(this, [&column] { SortByTitle(patients(), column.FieldName()); });
 }
 
 void TfrmPiano_Lavoro_Dettaglio::DBGrid1TitleClick(const ui::DBGridColumn &column)
 {
-    RunShowingErrors(this, [&column] { exams().setSort(TitleClickSort(exams().Sort(), column.FieldName())); });
+    RunShowingErrors(this, [&column] { SortByTitle(exams(), column.FieldName()); });
 }
 
 // --- prints -------------------------------------------------------------------
@@ -525,25 +531,21 @@ void TfrmPiano_Lavoro_Dettaglio::spdInserisciEsamiClick()
     dialog->ShowModal();
 }
 
-// One exam row per row of `source` (a group's rows joined with their exams,
-// or exams picked in the list), all stored in one transaction.
-void TfrmPiano_Lavoro_Dettaglio::addExamRows(db::Dataset &source, const std::optional<QString> &groupCode)
+// One exam row per exam, in the order given, all stored in one
+// transaction; group rows carry the group's code.
+void TfrmPiano_Lavoro_Dettaglio::addExams(const QList<ExamToAdd> &toAdd, const std::optional<QString> &groupCode)
 {
-    const QString examKey = groupCode ? QStringLiteral("Esame_Id") : QStringLiteral("Id");
     inOneTransaction(
         this,
         [&] {
-            for (source.First(); !source.Eof(); source.Next()) {
-                const db::Field *exam = source.FieldByName(examKey);
-                if (exam->IsNull())
-                    continue;
+            for (const ExamToAdd &exam : toAdd) {
                 startExamRow(0);
                 db::Dataset &rows = exams();
-                setField(rows, "Esame", fieldValue(source, "Descrizione"));
+                setField(rows, "Esame", exam.descrizione);
                 if (groupCode)
                     setField(rows, "Codice_GruppoEsami", *groupCode);
-                setField(rows, "Codice", fieldValue(source, "Codice"));
-                setField(rows, "Esame_ID", exam->Value());
+                setField(rows, "Codice", exam.codice);
+                setField(rows, "Esame_ID", exam.id);
                 requireSaved(PostAndReposition(rows));
             }
         },
@@ -572,9 +574,12 @@ bool TfrmPiano_Lavoro_Dettaglio::addGroupExams(const QString &groupFilter, const
         "Esami.Codice, Esami.Descrizione FROM GruppoEsami_Righe INNER JOIN Esami ON GruppoEsami_Righe.Esame_Id = "
         "Esami.ID where GruppoEsami_Righe.Gruppo_Esame_ID=") + QString::number(group)
                             + QStringLiteral(" order by GruppoEsami_Righe.Ordine, GruppoEsami_Righe.Id"));
+    QList<ExamToAdd> toAdd;
+    for (rows->First(); !rows->Eof(); rows->Next())
+        toAdd.append(examToAdd(*rows, "Esame_Id"));
     // A group without rows adds nothing, without a word.
-    if (rows->RecordCount() > 0)
-        addExamRows(*rows, code);
+    if (!toAdd.isEmpty())
+        addExams(toAdd, code);
     return true;
 }
 
@@ -604,11 +609,19 @@ void TfrmPiano_Lavoro_Dettaglio::DBLookupComboBox4Click()
     RunShowingErrors(this, [group, this] { addGroupExams(QStringLiteral("Id = ") + QString::number(group), std::nullopt); });
 }
 
+// The exams picked in the exam list, in the order the list showed them.
 void TfrmPiano_Lavoro_Dettaglio::spdCercaClick()
 {
     if (!hasPatient())
         return;
-    // picker: filled in once the exam list is part of the program
+    QList<ExamToAdd> toAdd;
+    bool chosen = false;
+    RunShowingErrors(this, [&] {
+        chosen = ScegliEsami([&toAdd](const db::Dataset &exam) { toAdd.append(examToAdd(exam, "Id")); },
+                             OrdineEsamiScelti::Elenco);
+    });
+    if (chosen)
+        addExams(toAdd, std::nullopt);
 }
 
 void TfrmPiano_Lavoro_Dettaglio::spdEliminaEsameClick()

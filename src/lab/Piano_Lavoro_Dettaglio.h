@@ -2,6 +2,8 @@
 
 #include "core/pattern/DetailForm.h"
 
+#include <QList>
+#include <QVariant>
 #include <functional>
 #include <optional>
 
@@ -15,6 +17,13 @@ class DBGrid;
 class DBGridColumn;
 class DBLookupComboBox;
 } // namespace ui
+
+// An exam to add to the current patient: its key, code and description.
+struct ExamToAdd {
+    QVariant id;
+    QVariant codice;
+    QVariant descrizione;
+};
 
 // One work plan: its date and note, the numbered patients of the day and,
 // for the patient chosen in their grid, the exams that patient gets.
@@ -90,7 +99,7 @@ private:
     void addPatientFromFiscalCode(const QString &code);
     bool hasPatient();
     void startExamRow(int rowNumberAfterCount);
-    void addExamRows(db::Dataset &source, const std::optional<QString> &groupCode);
+    void addExams(const QList<ExamToAdd> &toAdd, const std::optional<QString> &groupCode);
     bool addGroupExams(const QString &groupFilter, const std::optional<QString> &typedCode);
     void handOverLabels(bool everyPatient);
 

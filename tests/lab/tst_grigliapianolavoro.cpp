@@ -1,4 +1,4 @@
-#include "support/LabFixture.h"
+#include "support/WorkPlanFixture.h"
 
 #include "lab/GrigliaPianoLavoro.h"
 #include "lab/Piano_Lavoro_Dettaglio.h"
@@ -18,7 +18,7 @@ class TestGrigliaPianoLavoro : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<LabFixture> f;
+    std::unique_ptr<WorkPlanFixture> f;
     TfrmGrigliaPianoLavoro &list() const { return f->list(); }
     QStringList notesShown() const
     {
@@ -46,7 +46,7 @@ private:
 
 private Q_SLOTS:
     void initTestCase() { ui::ItalianLocale::install(); }
-    void init() { f = std::make_unique<LabFixture>(); }
+    void init() { f = std::make_unique<WorkPlanFixture>(); }
     void cleanup() { f.reset(); }
 
     void listShowsThePlansNotInHistoryNewestFirst()
@@ -66,7 +66,7 @@ private Q_SLOTS:
         Q_EMIT list().MonthCalendar1->click();
         QCOMPARE(f->plans().Filter(), QStringLiteral("Note like 'Vec''*' and Data >= #10/01/2030# and Data <#11/01/2030#"));
         list().Edit3->setText(QStringLiteral("Vec"));
-        LabFixture::pressEnter(list().Edit3);
+        WorkPlanFixture::pressEnter(list().Edit3);
         QCOMPARE(notesShown(), QStringList{"Vecchio"});
         QCOMPARE(list().focusWidget(), list().Edit3);
         list().BitBtn3->click();

@@ -1,4 +1,4 @@
-#include "support/LabFixture.h"
+#include "support/WorkPlanFixture.h"
 
 #include "lab/LabelInterchange.h"
 #include "lab/Piano_Lavoro_Dettaglio.h"
@@ -14,7 +14,7 @@ class TestLabelInterchange : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<LabFixture> f;
+    std::unique_ptr<WorkPlanFixture> f;
     QString m_program;
     QString m_file;
 
@@ -62,7 +62,7 @@ private:
 
 private Q_SLOTS:
     void initTestCase() { ui::ItalianLocale::install(); }
-    void init() { f = std::make_unique<LabFixture>(); }
+    void init() { f = std::make_unique<WorkPlanFixture>(); }
     void cleanup() { f.reset(); }
 
     void fileBytes_data()

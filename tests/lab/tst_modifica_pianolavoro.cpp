@@ -1,4 +1,4 @@
-#include "support/LabFixture.h"
+#include "support/WorkPlanFixture.h"
 
 #include "lab/Modifica_PianoLavoro_Esami.h"
 #include "lab/Modifica_PianoLavoro_Pazienti.h"
@@ -16,7 +16,7 @@ class TestModificaPianoLavoro : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<LabFixture> f;
+    std::unique_ptr<WorkPlanFixture> f;
     qint64 m_plan = 0;
     TfrmModifica_PianoLavoro_Pazienti &patient() const { return f->patientDialog(); }
     TfrmModifica_PianoLavoro_Esami &exam() const { return f->examDialog(); }
@@ -25,7 +25,7 @@ private:
     {
         m_plan = f->newPlan(QDate(2030, 3, 15));
         f->showEditor();
-        f->addPatientByCode(LabFixture::registerCode());
+        f->addPatientByCode(WorkPlanFixture::registerCode());
     }
     QString stored(const QString &expression, const char *table) const
     {
@@ -42,7 +42,7 @@ private:
 
 private Q_SLOTS:
     void initTestCase() { ui::ItalianLocale::install(); }
-    void init() { f = std::make_unique<LabFixture>(); }
+    void init() { f = std::make_unique<WorkPlanFixture>(); }
     void cleanup() { f.reset(); }
 
     // --- patient dialog -------------------------------------------------------
@@ -88,7 +88,7 @@ private Q_SLOTS:
     void modificaStoresWhatWasTyped()
     {
         openPlanWithOnePatient();
-        f->addPatientByCode(LabFixture::earlierPlanCode());
+        f->addPatientByCode(WorkPlanFixture::earlierPlanCode());
         QVERIFY(PatientsFixture::whileShown(&patient(), [&] { f->editor().spdAvantiDett->click(); }, [&] {
             QVERIFY(!patient().spdAnnulla->isVisible());
             QVERIFY(!patient().Modified());
@@ -136,9 +136,9 @@ private Q_SLOTS:
         openPlanWithOnePatient();
         f->addGroupByCode(QStringLiteral("D'1"));
         QVERIFY(PatientsFixture::whileShown(&exam(), [&] { f->editor().spdAvantiEsami->click(); }, [&] {
-            LabFixture::pressEnter(exam().DBLookupComboBox1);
+            WorkPlanFixture::pressEnter(exam().DBLookupComboBox1);
             QCOMPARE(exam().focusWidget(), exam().DBLookupComboBox1);
-            LabFixture::pressEnter(exam().DBEdit2);
+            WorkPlanFixture::pressEnter(exam().DBEdit2);
             QCOMPARE(exam().focusWidget(), exam().DBEdit1);
         }));
     }

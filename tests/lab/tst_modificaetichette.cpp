@@ -1,4 +1,4 @@
-#include "support/LabFixture.h"
+#include "support/WorkPlanFixture.h"
 
 #include "core/helpers/HelperError.h"
 #include "lab/Bcchksum.h"
@@ -19,7 +19,7 @@ private Q_SLOTS:
 
     void quantityIsRequired()
     {
-        LabFixture f;
+        WorkPlanFixture f;
         f.exec(QStringLiteral("insert into TempoEtichette (NomeComputer, Codice, Descrizione, Um) values"
                               " (%1, 'C1', 'Provette', 4), ('ALTRA', 'C9', 'Altrui', 1)")
                    .arg(sqliteText(testWorkstation())));

@@ -1,4 +1,4 @@
-#include "support/LabFixture.h"
+#include "support/WorkPlanFixture.h"
 
 #include "lab/Piano_Lavoro_Dettaglio.h"
 #include "platform/db/Connection.h"
@@ -57,15 +57,15 @@ private Q_SLOTS:
     // for the other workstation's row instead of reading past it.
     void twoWorkstationsGetDifferentNumbers()
     {
-        LabFixture f;
+        WorkPlanFixture f;
         const qint64 plan = f.newPlan(QDate(2030, 3, 15));
         f.showEditor();
-        f.addPatientByCode(LabFixture::registerCode());
+        f.addPatientByCode(WorkPlanFixture::registerCode());
 
         OtherWorkstation other(f.database(), plan);
         other.start();
         QVERIFY(other.numberRead.tryAcquire(1, 10000));
-        f.addPatientByCode(LabFixture::earlierPlanCode());
+        f.addPatientByCode(WorkPlanFixture::earlierPlanCode());
         QVERIFY(other.wait(20000));
         QVERIFY2(other.failure.isEmpty(), qPrintable(other.failure));
         QVERIFY2(f.shownMessages().isEmpty(), qPrintable(f.shownMessages().join('\n')));

@@ -1,6 +1,9 @@
 #include "support/LabFixture.h"
+#include "support/WorkPlanFixture.h"
 
 #include "lab/GrigliaPianoLavoro.h"
+#include "lab/SceltaEsami.h"
+#include "lab/articoli.h"
 #include "lab/Modifica_PianoLavoro_Esami.h"
 #include "lab/Modifica_PianoLavoro_Pazienti.h"
 #include "lab/Piano_Lavoro_Dettaglio.h"
@@ -24,7 +27,7 @@ class TestPianoLavoroDettaglio : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<LabFixture> f;
+    std::unique_ptr<WorkPlanFixture> f;
     TfrmPiano_Lavoro_Dettaglio &editor() const { return f->editor(); }
     qint64 m_plan = 0;
 
@@ -69,7 +72,7 @@ private:
 
 private Q_SLOTS:
     void initTestCase() { ui::ItalianLocale::install(); }
-    void init() { f = std::make_unique<LabFixture>(); }
+    void init() { f = std::make_unique<WorkPlanFixture>(); }
     void cleanup() { f.reset(); }
 
     // --- the plan -------------------------------------------------------------
@@ -92,7 +95,7 @@ private Q_SLOTS:
         QVERIFY(PatientsFixture::whileShown(&editor(), [&] { f->list().spdInserisci->click(); }, [&] {
             QVERIFY(editor().spdAnnulla->isVisible());
             m_plan = f->plans().FieldByName(QStringLiteral("Id"))->AsLargeInt();
-            f->addPatientByCode(LabFixture::registerCode());
+            f->addPatientByCode(WorkPlanFixture::registerCode());
             f->addGroupByCode(QStringLiteral("G1"));
             QCOMPARE(planRows("count(*)", "PianoLavoro_Esami"), QStringLiteral("3"));
             editor().spdAnnulla->click();
@@ -119,7 +122,7 @@ private Q_SLOTS:
     void emptyDateKeepsTheEditorOpenAndPrintsNothing()
     {
         openNewPlan();
-        f->addPatientByCode(LabFixture::registerCode());
+        f->addPatientByCode(WorkPlanFixture::registerCode());
         editor().DBEdit9->setFocus();
         editor().DBEdit9->selectAll();
         QTest::keyClick(editor().DBEdit9, Qt::Key_Delete);
@@ -139,8 +142,8 @@ private Q_SLOTS:
         form_DB->TablePazienti.setFilter(QStringLiteral("Annullato = 0"));
         openNewPlan();
         f->addPatientByHand(QStringLiteral("Verdi"), QStringLiteral("Ugo"), QStringLiteral("VRDGUO60"));
-        f->addPatientByCode(LabFixture::registerCode());    // in the register
-        f->addPatientByCode(LabFixture::earlierPlanCode()); // only in an earlier plan
+        f->addPatientByCode(WorkPlanFixture::registerCode());    // in the register
+        f->addPatientByCode(WorkPlanFixture::earlierPlanCode()); // only in an earlier plan
         f->addPatientByCode(QStringLiteral("X'1"));         // nowhere
         QVERIFY2(f->shownMessages().isEmpty(), qPrintable(f->shownMessages().join('\n')));
         QCOMPARE(patientsStored(), QStringLiteral("1 Verdi Ugo VRDGUO60 -,2 Rossi Anna RSSNNA80A41H501X 7,"
@@ -160,11 +163,11 @@ private Q_SLOTS:
     {
         openNewPlan();
         for (int i = 0; i < 3; ++i)
-            f->addPatientByCode(LabFixture::registerCode());
+            f->addPatientByCode(WorkPlanFixture::registerCode());
         f->goToPatient(2);
         f->script().answer(MessageAnswer::Yes);
         editor().spdEliminaDett->click();
-        f->addPatientByCode(LabFixture::registerCode());
+        f->addPatientByCode(WorkPlanFixture::registerCode());
         QCOMPARE(planRows("Numero", "PianoLavoro_Pazienti"), QStringLiteral("1,3,4"));
         QCOMPARE(f->shownMessages(), QStringList{"Messaggio di avviso: Sei sicuro di voler eliminare il paziente ??"});
     }
@@ -172,9 +175,9 @@ private Q_SLOTS:
     void deletingAPatientTakesItsExamsOnly()
     {
         openNewPlan();
-        f->addPatientByCode(LabFixture::registerCode());
+        f->addPatientByCode(WorkPlanFixture::registerCode());
         f->addGroupByCode(QStringLiteral("G1"));
-        f->addPatientByCode(LabFixture::earlierPlanCode());
+        f->addPatientByCode(WorkPlanFixture::earlierPlanCode());
         f->addGroupByCode(QStringLiteral("D'1"));
         f->goToPatient(1);
         f->script().answer(MessageAnswer::No);
@@ -191,7 +194,7 @@ private Q_SLOTS:
     void deletingAPatientIsAllOrNothing()
     {
         openNewPlan();
-        f->addPatientByCode(LabFixture::registerCode());
+        f->addPatientByCode(WorkPlanFixture::registerCode());
         f->addGroupByCode(QStringLiteral("G1"));
         f->exec(QStringLiteral("create trigger refuse before delete on PianoLavoro_Pazienti"
                                " begin select raise(abort, 'scrittura rifiutata'); end"));
@@ -210,9 +213,9 @@ private Q_SLOTS:
     void examGridFollowsTheCurrentPatient()
     {
         openNewPlan();
-        f->addPatientByCode(LabFixture::registerCode());
+        f->addPatientByCode(WorkPlanFixture::registerCode());
         f->addGroupByCode(QStringLiteral("G1"));
-        f->addPatientByCode(LabFixture::earlierPlanCode());
+        f->addPatientByCode(WorkPlanFixture::earlierPlanCode());
         QCOMPARE(examsShown(), QStringList{});
         f->addGroupByCode(QStringLiteral("D'1"));
         f->goToPatient(1);
@@ -241,7 +244,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, code);
         openNewPlan();
-        f->addPatientByCode(LabFixture::registerCode());
+        f->addPatientByCode(WorkPlanFixture::registerCode());
         f->addGroupByCode(code);
         QTEST(planRows("Codice_GruppoEsami || ' ' || Codice || ' ' || NumeroRiga || ' ' || Um", "PianoLavoro_Esami"),
               "stored");
@@ -265,7 +268,7 @@ private Q_SLOTS:
     void examsByGroupChosenInTheList()
     {
         openNewPlan();
-        f->addPatientByCode(LabFixture::registerCode());
+        f->addPatientByCode(WorkPlanFixture::registerCode());
         editor().Edit1->setText(QStringLiteral("G1"));
         PatientsFixture::chooseInLookup(editor().DBLookupComboBox4, QStringLiteral("Apostrofo"));
         QCOMPARE(planRows("Codice_GruppoEsami || ' ' || Esame || ' ' || Esame_ID", "PianoLavoro_Esami"),
@@ -277,7 +280,7 @@ private Q_SLOTS:
     void examByHandIsChosenInTheDialog()
     {
         openNewPlan();
-        f->addPatientByCode(LabFixture::registerCode());
+        f->addPatientByCode(WorkPlanFixture::registerCode());
         TfrmModifica_PianoLavoro_Esami &dialog = f->examDialog();
         QVERIFY(PatientsFixture::whileShown(&dialog, [&] { editor().spdInserisciEsami->click(); }, [&] {
             QVERIFY(dialog.spdAnnulla->isVisible());
@@ -295,10 +298,29 @@ private Q_SLOTS:
         QVERIFY(!dialog.spdAnnulla->isVisible());
     }
 
+    // In the order the exam list showed them, sorted by the user.
+    void examsPickedInTheExamList()
+    {
+        openNewPlan();
+        f->addPatientByCode(WorkPlanFixture::registerCode());
+        form_DB->Table1.setSort(QStringLiteral("Descrizione DESC"));
+        QVERIFY(PatientsFixture::whileShown(Form2, [&] { editor().spdCerca->click(); }, [&] {
+            LabFixture::ctrlClickRows(Form2->DBGrid1, {2, 0});
+            Form2->spdAvanti->click();
+        }));
+        QVERIFY(PatientsFixture::whileShown(Form2, [&] { editor().spdCerca->click(); },
+                                            [&] { Form2->spdIndietro->click(); }));
+        QVERIFY(f->shownMessages().isEmpty());
+        QCOMPARE(planRows("ifnull(Codice_GruppoEsami, '-') || ' ' || Codice || ' ' || Esame || ' ' || NumeroRiga",
+                          "PianoLavoro_Esami"),
+                 QStringLiteral("- E02 Glicemia 1,- E03 Colesterolo 2"));
+        QCOMPARE(examsShown(), (QStringList{"E02", "E03"}));
+    }
+
     void deletingAnExamAsksFirst()
     {
         openNewPlan();
-        f->addPatientByCode(LabFixture::registerCode());
+        f->addPatientByCode(WorkPlanFixture::registerCode());
         f->addGroupByCode(QStringLiteral("G1"));
         f->exams().Locate(QStringLiteral("Codice"), QStringLiteral("E02"));
         editor().spdEliminaEsame->click();
@@ -329,8 +351,8 @@ private Q_SLOTS:
         f->exec(QStringLiteral("update opzioni set EtichettePiccole = %1").arg(small ? 1 : 0));
         form_DB->TableOpzioni.Requery();
         openNewPlan();
-        f->addPatientByCode(LabFixture::registerCode());
-        f->addPatientByCode(LabFixture::earlierPlanCode()); // labelled although it has no exam
+        f->addPatientByCode(WorkPlanFixture::registerCode());
+        f->addPatientByCode(WorkPlanFixture::earlierPlanCode()); // labelled although it has no exam
         editor().spdStampaEtichette->click();
         QVERIFY(f->shownMessages().isEmpty());
         QTRY_VERIFY(QFile::exists(program.stampaMarker()));
@@ -351,9 +373,9 @@ private Q_SLOTS:
         program.write(QStringLiteral("percorso.txt"), f->databasePath().toUtf8() + "\r\n");
         copyShippedTemplates(program.folder());
         openNewPlan();
-        f->addPatientByCode(LabFixture::registerCode());
+        f->addPatientByCode(WorkPlanFixture::registerCode());
         f->addGroupByCode(QStringLiteral("G1"));
-        f->addPatientByCode(LabFixture::earlierPlanCode()); // no exam: not on the plan
+        f->addPatientByCode(WorkPlanFixture::earlierPlanCode()); // no exam: not on the plan
         PatientsFixture::typeInto(editor().DBEdit13, QStringLiteral("Sala due"));
         editor().spdStampa->click();
         QVERIFY(f->shownMessages().isEmpty());

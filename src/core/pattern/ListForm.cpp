@@ -10,6 +10,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/HelpHook.h"
 #include "platform/ui/MessageService.h"
@@ -35,10 +36,10 @@ void setFields(db::Dataset &dataset, const QStringList &fieldNames, const QStrin
 
 } // namespace
 
-QString TitleClickSort(const QString &currentSort, const QString &fieldName)
+void SortByTitle(db::Dataset &dataset, const QString &fieldName)
 {
-    const bool ascending = currentSort.endsWith(QLatin1String("ASC"));
-    return fieldName + (ascending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+    const bool ascending = dataset.Sort().endsWith(QLatin1String("ASC"));
+    dataset.setSort(fieldName + (ascending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
 }
 
 ListForm::ListForm(ui::DataSource *source, QWidget *parent)
@@ -110,9 +111,24 @@ void ListForm::spdHelpClick()
     ui::HelpHook::pressF1(this);
 }
 
+// The list and the lists its lookups and its detail's lookups choose from:
+// a municipality or category added meanwhile by another workstation shows.
 void ListForm::spdAggiornaClick()
 {
-    RunShowingErrors(this, [this] { dataset().Requery(); });
+    RunShowingErrors(this, [this] {
+        dataset().Requery();
+        QList<ui::DBLookupComboBox *> lookups = findChildren<ui::DBLookupComboBox *>();
+        if (DetailForm *detail = detailForm())
+            lookups += detail->findChildren<ui::DBLookupComboBox *>();
+        QList<db::Dataset *> lists;
+        for (const ui::DBLookupComboBox *lookup : lookups) {
+            db::Dataset *list = lookup->ListSource() ? lookup->ListSource()->DataSet() : nullptr;
+            if (list && list != &dataset() && list->Active() && !lists.contains(list))
+                lists.append(list);
+        }
+        for (db::Dataset *list : lists)
+            list->Requery();
+    });
 }
 
 void ListForm::spdIndietroClick()
@@ -142,10 +158,7 @@ void ListForm::DBGrid1TitleClick(const ui::DBGridColumn &column)
 {
     if (!m_titleSort)
         return;
-    RunShowingErrors(this, [this, &column] {
-        db::Dataset &set = dataset();
-        set.setSort(TitleClickSort(set.Sort(), column.FieldName()));
-    });
+    RunShowingErrors(this, [this, &column] { SortByTitle(dataset(), column.FieldName()); });
 }
 
 // --- deletion -----------------------------------------------------------------

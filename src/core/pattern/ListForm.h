@@ -27,6 +27,10 @@ class SpeedButton;
 // through its list.
 extern bool EliminaSenzaConferma;
 
+// The title-click sort: the column ascending, or descending when the
+// current sort text ends in "ASC", whatever column that names.
+void SortByTitle(db::Dataset &dataset, const QString &fieldName);
+
 // The commands of a list grid's popup menu.
 enum class GridCommand {
     SelectAll,    // marks every row of the list
@@ -34,10 +38,6 @@ enum class GridCommand {
     ResetLayout,  // back to the designed layout, stored as the user layout
     RemoveColumn, // drops the current column (stored only when saved)
 };
-
-// The sort a title click asks for: the column descending when the current
-// sort text ends in "ASC" (whatever column it names), else ascending.
-QString TitleClickSort(const QString &currentSort, const QString &fieldName);
 
 // A list form: a toolbar, a read-only grid over one shared dataset with its
 // popup menu, an optional search panel, and a detail form that edits the
@@ -88,8 +88,7 @@ public Q_SLOTS:
     virtual void spdInserisciClick();
     // The detail on the current record; nothing on an empty list.
     virtual void spdAvantiClick();
-    // Sorts by the column ascending, or descending when the current sort
-    // text ends in "ASC", whatever column that names.
+    // SortByTitle on the list's dataset.
     virtual void DBGrid1TitleClick(const ui::DBGridColumn &column);
     virtual void DBGrid1DblClick();
 

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 class QLineEdit;
 class QWidget;
@@ -48,6 +49,9 @@ public:
     // goes to the first text box. A day picked in the picker wins over the
     // date boxes until the panel is reset; the picker starts on today.
     void addDates(ui::MaskEdit *from, ui::MaskEdit *to, ui::MonthCalendar *dayPicker = nullptr);
+    // A condition that code sets (not typed): it stands before the boxes'
+    // conditions, and it is the whole filter after a reset. Empty: none.
+    void setLeadingCondition(std::function<QString()> condition) { m_leading = std::move(condition); }
 
     QString filterText() const;
     bool dayFilter() const { return m_dayFilter; }
@@ -60,7 +64,8 @@ public Q_SLOTS:
     // Sets the filter; a filter the dataset refuses (a date that does not
     // exist) is shown as an error and every row shows.
     void run();
-    // clear, and every row shows (the Filtered switch is left alone).
+    // clear, and every row shows, or those of the leading condition (the
+    // Filtered switch is left alone).
     void reset();
 
 private:
@@ -78,6 +83,7 @@ private:
     void dateKeyDown(ui::MaskEdit *box, int &key);
     void pickDay();
     QString dateConditions() const;
+    QString leadingCondition() const;
 
     QWidget *m_form;
     QPointer<ui::DataSource> m_source;
@@ -89,4 +95,5 @@ private:
     QPointer<ui::MaskEdit> m_to;
     QPointer<ui::MonthCalendar> m_dayPicker;
     bool m_dayFilter = false;
+    std::function<QString()> m_leading;
 };

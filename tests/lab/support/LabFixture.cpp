@@ -1,64 +1,40 @@
 #include "LabFixture.h"
 
-#include "lab/GrigliaPianoLavoro.h"
-#include "lab/ModificaEtichette.h"
-#include "lab/Modifica_PianoLavoro_Esami.h"
-#include "lab/Modifica_PianoLavoro_Pazienti.h"
-#include "lab/Piano_Lavoro_Dettaglio.h"
+#include "LabForms.h"
 #include "platform/db/Dataset.h"
-#include "platform/ui/DBEdit.h"
-#include "platform/ui/MonthCalendar.h"
-#include "platform/ui/SpeedButton.h"
+#include "platform/ui/DBGrid.h"
 
-#include <QLineEdit>
 #include <QtTest>
 
 LabFixture::LabFixture()
 {
     m_database.exec(QStringLiteral(
-        "insert into Pazienti (Id, Cognome, Nome, NominativoDocumenti, NominativoVisualizzato, CodFiscale, Sesso,"
-        " Annullato, PrivacyFirmata) values (7, 'Rossi', 'Anna', 'Rossi Anna', 'Rossi Anna - RSSNNA80A41H501X',"
-        " 'RSSNNA80A41H501X', 'F', 0, 0);"
-        "insert into PianoLavoro (Id, Data, Note, Storico) values (1, '2030-01-10 00:00:00', 'Vecchio', 0),"
-        " (2, '2020-05-05 00:00:00', 'Archiviato', 1);"
-        "insert into PianoLavoro_Pazienti (Id, PianoLavoro_Id, Numero, Ora, Cognome, Nome, CodFiscale) values"
-        " (1, 1, 1, '8.0', 'Bianchi', 'Luca', 'BNCLCU75B12F205Y');"
-        "insert into Esami (Id, Codice, Descrizione, DescrizioneRicerca) values (1, 'E01', 'Emocromo', 'EMOCROMO'),"
-        " (2, 'E02', 'Glicemia', 'GLICEMIA'), (3, 'E03', 'Colesterolo', 'COLESTEROLO');"
-        "insert into GruppoEsami (Id, Codice, Descrizione) values (1, 'G1', 'Prelievo base'),"
-        " (2, 'VUOTO', 'Gruppo vuoto'), (3, 'D''1', 'Apostrofo');"
-        "insert into GruppoEsami_Righe (Gruppo_Esame_ID, Esame_Id, Ordine) values (1, 2, 2), (1, 3, 3), (1, 1, 1),"
-        " (3, 3, 1);"));
+        "insert into Esami (Id, Codice, Descrizione, DescrizioneRicerca, Branca, Branca_id) values"
+        " (7, 'A12', 'Emocromo', 'A12 - Emocromo', 'Laboratorio analisi chimico cliniche e microbiologiche', 11),"
+        " (9, 'B01', 'Ecografia addome', 'B01 - Ecografia addome',"
+        "  'Diagnostica per immagini - Radiologia diagnostica', 8),"
+        " (12, 'C05', 'Elettrocardiogramma', 'C05 - Elettrocardiogramma', 'Cardiologia', 2),"
+        " (15, 'D''1', 'Radiografia dell''anca', 'D''1 - Radiografia dell''anca', null, 0),"
+        " (27, 'e1', 'Glicemia', 'e1 - Glicemia', 'Laboratorio analisi chimico cliniche e microbiologiche', 11);"
+        "insert into EsamiRegionali (Codice, Descrizione, Nota, Branca1, Branca, Branca_id) values"
+        " ('12.34', 'Visita cardiologica', 'H', 'Cardiologia', 'Cardiologia', 2),"
+        " ('12.40', 'Ecocardiogramma', null, 'Cardiologia', 'Cardiologia', 2),"
+        " ('90.62', 'Emocromo completo', null, 'Laboratorio', 'Laboratorio analisi chimico cliniche e microbiologiche', 11);"
+        "insert into GruppoEsami (Id, Codice, Descrizione) values (1, 'G1', 'Controllo base'), (2, 'G2', 'Cuore');"
+        "insert into GruppoEsami_Righe (Id, Gruppo_Esame_ID, Esame_Id, Ordine) values"
+        " (1, 1, 12, 2), (2, 1, 7, 1), (3, 1, null, 3);"));
     m_data = std::make_unique<Tform_DB>();
     form_DB = m_data.get();
     NomeComputer = testWorkstation();
     m_data->Connessione.setConnectionString(m_database.connectionString());
     m_data->Connessione.Open();
     m_data->cmdConnessioneClick();
-    frmModificaEtichette = new TfrmModificaEtichette;
-    frmGrigliaPianoLavoro = new TfrmGrigliaPianoLavoro;
-    frmModifica_PianoLavoro_Pazienti = new TfrmModifica_PianoLavoro_Pazienti;
-    frmModifica_PianoLavoro_Esami = new TfrmModifica_PianoLavoro_Esami;
-    frmPiano_Lavoro_Dettaglio = new TfrmPiano_Lavoro_Dettaglio;
-    // As the main window's work-plan button shows it.
-    frmGrigliaPianoLavoro->BitBtn3Click();
-    frmGrigliaPianoLavoro->setWindowState(Qt::WindowNoState);
-    frmGrigliaPianoLavoro->resize(900, 600);
-    frmGrigliaPianoLavoro->show();
+    CreateLabForms(nullptr);
 }
 
 LabFixture::~LabFixture()
 {
-    delete frmPiano_Lavoro_Dettaglio;
-    delete frmModifica_PianoLavoro_Esami;
-    delete frmModifica_PianoLavoro_Pazienti;
-    delete frmGrigliaPianoLavoro;
-    delete frmModificaEtichette;
-    frmPiano_Lavoro_Dettaglio = nullptr;
-    frmModifica_PianoLavoro_Esami = nullptr;
-    frmModifica_PianoLavoro_Pazienti = nullptr;
-    frmGrigliaPianoLavoro = nullptr;
-    frmModificaEtichette = nullptr;
+    DeleteLabForms();
     m_data.reset();
     form_DB = nullptr;
 }
@@ -71,67 +47,16 @@ QStringList LabFixture::shownMessages() const
     return texts;
 }
 
-TfrmGrigliaPianoLavoro &LabFixture::list() const { return *frmGrigliaPianoLavoro; }
-TfrmPiano_Lavoro_Dettaglio &LabFixture::editor() const { return *frmPiano_Lavoro_Dettaglio; }
-TfrmModifica_PianoLavoro_Pazienti &LabFixture::patientDialog() const { return *frmModifica_PianoLavoro_Pazienti; }
-TfrmModifica_PianoLavoro_Esami &LabFixture::examDialog() const { return *frmModifica_PianoLavoro_Esami; }
-TfrmModificaEtichette &LabFixture::labelRows() const { return *frmModificaEtichette; }
-
-qint64 LabFixture::newPlan(const QDate &day)
+void LabFixture::locateExam(int id) const
 {
-    list().MonthCalendar1->setDate(day);
-    const bool shown = PatientsFixture::whileShown(&editor(), [this] { list().spdInserisci->click(); }, [] {});
-    if (!shown)
-        qWarning("the editor did not open on the new plan");
-    return plans().FieldByName(QStringLiteral("Id"))->AsLargeInt();
+    if (!exams().Locate(QStringLiteral("Id"), id))
+        QFAIL("fixture exam missing");
 }
 
-void LabFixture::showEditor()
+void LabFixture::ctrlClickRows(ui::DBGrid *grid, const QList<int> &rows)
 {
-    list().RequeryClick();
-    editor().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&editor()));
-}
-
-void LabFixture::addPatientByHand(const QString &cognome, const QString &nome, const QString &codFiscale)
-{
-    const bool shown = PatientsFixture::whileShown(
-        &patientDialog(), [this] { editor().spdInserisciDett->click(); },
-        [&] {
-            PatientsFixture::typeInto(patientDialog().DBEdit1, cognome);
-            PatientsFixture::typeInto(patientDialog().DBEdit11, nome);
-            PatientsFixture::typeInto(patientDialog().DBEdit3, codFiscale);
-            patientDialog().spdIndietro->click();
-        });
-    QVERIFY(shown);
-}
-
-void LabFixture::pressEnter(QWidget *control)
-{
-    control->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(control, Qt::Key_Return);
-}
-
-void LabFixture::addPatientByCode(const QString &code)
-{
-    editor().Edit2->setText(code);
-    pressEnter(editor().Edit2);
-}
-
-void LabFixture::addGroupByCode(const QString &code)
-{
-    editor().Edit1->setText(code);
-    pressEnter(editor().Edit1);
-}
-
-void LabFixture::goToPatient(int numero) const
-{
-    if (!patients().Locate(QStringLiteral("Numero"), numero))
-        QFAIL("no such patient number");
-}
-
-QStringList LabFixture::column(const QString &sql) const
-{
-    const QString joined = m_database.scalar(QStringLiteral("select group_concat(v, char(1)) from (%1)").arg(sql));
-    return joined.isEmpty() ? QStringList() : joined.split(QChar(1));
+    for (const int row : rows) {
+        const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
+    }
 }

@@ -1,43 +1,39 @@
 #pragma once
 
 #include "core/support/CoreFixture.h"
-#include "patients/support/PatientsFixture.h"
 
 #include "core/DB.h"
 #include "platform/ui/MessageService.h"
 
-#include <QDate>
 #include <QStringList>
-#include <functional>
 #include <memory>
 
-class TfrmGrigliaPianoLavoro;
-class TfrmModificaEtichette;
-class TfrmModifica_PianoLavoro_Esami;
-class TfrmModifica_PianoLavoro_Pazienti;
-class TfrmPiano_Lavoro_Dettaglio;
+namespace ui {
+class DBGrid;
+}
 
-// A program folder and a database with a small register, exam catalogue and
-// exam groups, the data module connected to it as this workstation, and the
-// work-plan forms built over it, the list shown as the main window shows it.
+// A program folder and a database holding a small exam catalogue, the data
+// module connected to it as this workstation, and the exam forms built over
+// it, none shown.
 //
-// Register: 7 Rossi Anna RSSNNA80A41H501X.
-// Plans: 1 on 10/01/2030 "Vecchio" with patient 1 Bianchi Luca
-//        BNCLCU75B12F205Y (no register key); 2 on 05/05/2020 "Archiviato",
-//        in history.
-// Exams: 1 E01 Emocromo, 2 E02 Glicemia, 3 E03 Colesterolo.
-// Groups: 1 "G1" Prelievo base: E01, E02, E03 in that order (rows stored
-//         out of order); 2 "VUOTO" without rows; 3 "D'1" Apostrofo: E03.
+// Exams, in the list's order (by search text):
+//   row 0  Id 7   A12  Emocromo                 Laboratorio analisi ...
+//   row 1  Id 9   B01  Ecografia addome         Diagnostica per immagini ...
+//   row 2  Id 12  C05  Elettrocardiogramma      Cardiologia
+//   row 3  Id 15  D'1  Radiografia dell'anca    (no branch)
+//   row 4  Id 27  e1   Glicemia                 Laboratorio analisi ...
+// Regional catalogue: 12.34 Visita cardiologica, 12.40 Ecocardiogramma,
+// 90.62 Emocromo completo.
+// Groups: 1 G1 "Controllo base" with Emocromo (Ordine 1), Elettrocardiogramma
+// (Ordine 2) and a row without exam; 2 G2 "Cuore", without rows.
 class LabFixture {
 public:
     LabFixture();
     ~LabFixture();
 
-    static QString registerCode() { return QStringLiteral("RSSNNA80A41H501X"); }
-    static QString earlierPlanCode() { return QStringLiteral("BNCLCU75B12F205Y"); }
+    static QList<int> examsInOrder() { return {7, 9, 12, 15, 27}; }
 
     QString databasePath() const { return m_database.path(); }
-    const TestDatabase &database() const { return m_database; }
     void exec(const QString &sql) const { m_database.exec(sql); }
     QString scalar(const QString &sql) const { return m_database.scalar(sql); }
     QStringList shownMessages() const; // "title: text"
@@ -45,36 +41,10 @@ public:
     ui::MessageService::Script &script() { return m_script; }
     const ProgramFolderFixture &program() const { return m_program; }
 
-    TfrmGrigliaPianoLavoro &list() const;
-    TfrmPiano_Lavoro_Dettaglio &editor() const;
-    TfrmModifica_PianoLavoro_Pazienti &patientDialog() const;
-    TfrmModifica_PianoLavoro_Esami &examDialog() const;
-    TfrmModificaEtichette &labelRows() const;
-
-    db::Dataset &plans() const { return form_DB->TablePianoLavoro_Testata; }
-    db::Dataset &patients() const { return form_DB->TablePianoLavoro_Pazienti; }
-    db::Dataset &exams() const { return form_DB->TablePianoLavoro_Esami; }
-
-    // A new plan for the day through the list's "Aggiungi" (the editor
-    // opens and is left at once); its key.
-    qint64 newPlan(const QDate &day);
-    // The editor on the list's current plan, loaded as "Avanti" loads it
-    // and shown without a modal loop, so that a test clicks on.
-    void showEditor();
-    // "Aggiungi" in the editor, the patient dialog filled and left with
-    // "Indietro".
-    void addPatientByHand(const QString &cognome, const QString &nome, const QString &codFiscale);
-    // Enter on the code typed in the editor's fiscal-code box.
-    void addPatientByCode(const QString &code);
-    // Enter on the code typed in the editor's group-code box.
-    void addGroupByCode(const QString &code);
-    // The patient row of the current plan with that number made current.
-    void goToPatient(int numero) const;
-    // The values of one expression over the rows of a query of the test
-    // (SQLite, straight on the file): "select EXPR as v from ...".
-    QStringList column(const QString &sql) const;
-
-    static void pressEnter(QWidget *control);
+    db::Dataset &exams() const { return form_DB->Table1; }
+    void locateExam(int id) const;
+    // Marks rows of the grid as a Ctrl+click on each does.
+    static void ctrlClickRows(ui::DBGrid *grid, const QList<int> &rows);
 
 private:
     ProgramFolderFixture m_program;
