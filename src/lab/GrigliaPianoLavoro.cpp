@@ -98,6 +98,8 @@ void TfrmGrigliaPianoLavoro::buildSearchPanel()
     MonthCalendar1->setObjectName(QStringLiteral("MonthCalendar1"));
     MonthCalendar1->setMinimumDate(QDate(2011, 7, 1));
     UseFocusColours(Edit3);
+    for (ui::MaskEdit *box : {maskDaData, maskAData})
+        box->setMaximumWidth(120);
 
     auto *boxes = new QGridLayout(GroupBox1);
     boxes->addWidget(new QLabel(QStringLiteral("Note"), GroupBox1), 0, 0);
@@ -110,8 +112,8 @@ void TfrmGrigliaPianoLavoro::buildSearchPanel()
     boxes->addWidget(BitBtn3, 4, 1);
     boxes->addWidget(new QLabel(QStringLiteral("Giorno"), GroupBox1), 0, 2);
     boxes->addWidget(MonthCalendar1, 1, 2, 4, 1);
-    boxes->setColumnStretch(0, 1);
-    boxes->setColumnStretch(1, 1);
+    Edit3->setMinimumWidth(250);
+    boxes->setColumnStretch(3, 1);
     mainLayout()->addWidget(GroupBox1);
 
     auto *panel = new SearchPanel(this, &form_DB->SourcePianoLavoro, SearchKeys::SearchInPlace);

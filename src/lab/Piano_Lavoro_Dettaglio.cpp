@@ -214,7 +214,7 @@ QWidget *TfrmPiano_Lavoro_Dettaglio::buildPatientsPanel()
     DBGrid2 = new ui::DBGrid(panel);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setDataSource(&form_DB->SourcePianoLavoro_Pazienti);
-    DBGrid2->Columns().Add(QStringLiteral("Numero"), 50);
+    DBGrid2->Columns().Add(QStringLiteral("Numero"), 64);
     DBGrid2->Columns().Add(QStringLiteral("Ora"), 50);
     DBGrid2->Columns().Add(QStringLiteral("Cognome"), 130);
     DBGrid2->Columns().Add(QStringLiteral("Nome"), 110);
