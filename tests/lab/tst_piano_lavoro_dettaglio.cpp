@@ -96,7 +96,7 @@ private Q_SLOTS:
             QVERIFY(editor().spdAnnulla->isVisible());
             m_plan = f->plans().FieldByName(QStringLiteral("Id"))->AsLargeInt();
             f->addPatientByCode(WorkPlanFixture::registerCode());
-            f->addGroupByCode(QStringLiteral("G1"));
+            f->addGroupByCode(QStringLiteral("P1"));
             QCOMPARE(planRows("count(*)", "PianoLavoro_Esami"), QStringLiteral("3"));
             editor().spdAnnulla->click();
             QVERIFY(!editor().isVisible());
@@ -176,7 +176,7 @@ private Q_SLOTS:
     {
         openNewPlan();
         f->addPatientByCode(WorkPlanFixture::registerCode());
-        f->addGroupByCode(QStringLiteral("G1"));
+        f->addGroupByCode(QStringLiteral("P1"));
         f->addPatientByCode(WorkPlanFixture::earlierPlanCode());
         f->addGroupByCode(QStringLiteral("D'1"));
         f->goToPatient(1);
@@ -195,7 +195,7 @@ private Q_SLOTS:
     {
         openNewPlan();
         f->addPatientByCode(WorkPlanFixture::registerCode());
-        f->addGroupByCode(QStringLiteral("G1"));
+        f->addGroupByCode(QStringLiteral("P1"));
         f->exec(QStringLiteral("create trigger refuse before delete on PianoLavoro_Pazienti"
                                " begin select raise(abort, 'scrittura rifiutata'); end"));
         f->script().answer(MessageAnswer::Yes);
@@ -214,7 +214,7 @@ private Q_SLOTS:
     {
         openNewPlan();
         f->addPatientByCode(WorkPlanFixture::registerCode());
-        f->addGroupByCode(QStringLiteral("G1"));
+        f->addGroupByCode(QStringLiteral("P1"));
         f->addPatientByCode(WorkPlanFixture::earlierPlanCode());
         QCOMPARE(examsShown(), QStringList{});
         f->addGroupByCode(QStringLiteral("D'1"));
@@ -231,7 +231,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored"); // group code, exam code, row number, Um
         QTest::addColumn<QStringList>("messages");
         QTest::newRow("found, in the group's order")
-            << "G1" << "G1 E01 1 1,G1 E02 2 1,G1 E03 3 1" << QStringList{};
+            << "P1" << "P1 E01 1 1,P1 E02 2 1,P1 E03 3 1" << QStringList{};
         QTest::newRow("apostrophe in the code") << "D'1" << "D'1 E03 1 1" << QStringList{};
         QTest::newRow("not found")
             << "ZZ" << ""
@@ -256,7 +256,7 @@ private Q_SLOTS:
     void everyWayOfAddingExamsNeedsAPatient()
     {
         openNewPlan();
-        f->addGroupByCode(QStringLiteral("G1"));
+        f->addGroupByCode(QStringLiteral("P1"));
         PatientsFixture::chooseInLookup(editor().DBLookupComboBox4, QStringLiteral("Prelievo base"));
         editor().spdInserisciEsami->click();
         const QString message = QStringLiteral("Messaggio di avviso: Prima di inserire un esame è necessario aggiungere un paziente");
@@ -269,7 +269,7 @@ private Q_SLOTS:
     {
         openNewPlan();
         f->addPatientByCode(WorkPlanFixture::registerCode());
-        editor().Edit1->setText(QStringLiteral("G1"));
+        editor().Edit1->setText(QStringLiteral("P1"));
         PatientsFixture::chooseInLookup(editor().DBLookupComboBox4, QStringLiteral("Apostrofo"));
         QCOMPARE(planRows("Codice_GruppoEsami || ' ' || Esame || ' ' || Esame_ID", "PianoLavoro_Esami"),
                  QStringLiteral("D'1 Colesterolo 3"));
@@ -303,9 +303,10 @@ private Q_SLOTS:
     {
         openNewPlan();
         f->addPatientByCode(WorkPlanFixture::registerCode());
-        form_DB->Table1.setSort(QStringLiteral("Descrizione DESC"));
+        // e1, E03, E02, E01, D'1 ... (the exam fixture's codes and ours)
+        form_DB->Table1.setSort(QStringLiteral("Codice DESC"));
         QVERIFY(PatientsFixture::whileShown(Form2, [&] { editor().spdCerca->click(); }, [&] {
-            LabFixture::ctrlClickRows(Form2->DBGrid1, {2, 0});
+            LabFixture::ctrlClickRows(Form2->DBGrid1, {2, 1});
             Form2->spdAvanti->click();
         }));
         QVERIFY(PatientsFixture::whileShown(Form2, [&] { editor().spdCerca->click(); },
@@ -313,7 +314,7 @@ private Q_SLOTS:
         QVERIFY(f->shownMessages().isEmpty());
         QCOMPARE(planRows("ifnull(Codice_GruppoEsami, '-') || ' ' || Codice || ' ' || Esame || ' ' || NumeroRiga",
                           "PianoLavoro_Esami"),
-                 QStringLiteral("- E02 Glicemia 1,- E03 Colesterolo 2"));
+                 QStringLiteral("- E03 Colesterolo 1,- E02 Glicemia 2"));
         QCOMPARE(examsShown(), (QStringList{"E02", "E03"}));
     }
 
@@ -321,7 +322,7 @@ private Q_SLOTS:
     {
         openNewPlan();
         f->addPatientByCode(WorkPlanFixture::registerCode());
-        f->addGroupByCode(QStringLiteral("G1"));
+        f->addGroupByCode(QStringLiteral("P1"));
         f->exams().Locate(QStringLiteral("Codice"), QStringLiteral("E02"));
         editor().spdEliminaEsame->click();
         f->script().answer(MessageAnswer::Yes);
@@ -374,7 +375,7 @@ private Q_SLOTS:
         copyShippedTemplates(program.folder());
         openNewPlan();
         f->addPatientByCode(WorkPlanFixture::registerCode());
-        f->addGroupByCode(QStringLiteral("G1"));
+        f->addGroupByCode(QStringLiteral("P1"));
         f->addPatientByCode(WorkPlanFixture::earlierPlanCode()); // no exam: not on the plan
         PatientsFixture::typeInto(editor().DBEdit13, QStringLiteral("Sala due"));
         editor().spdStampa->click();
@@ -384,7 +385,7 @@ private Q_SLOTS:
 
         const QString text = printedRequest(QStringLiteral("piano.pdf"));
         for (const char *printed : {"Piano di lavoro del 15/03/2030", "Sala due", "Rossi Anna", "Emocromo", "Glicemia",
-                                    "Colesterolo", "G1"})
+                                    "Colesterolo", "P1"})
             QVERIFY2(text.contains(QLatin1String(printed)), qPrintable(printed + QStringLiteral(" missing in:\n") + text));
         QVERIFY(!text.contains(QLatin1String("Bianchi")));
         QVERIFY(text.indexOf(QLatin1String("Emocromo")) < text.indexOf(QLatin1String("Colesterolo")));

@@ -1,7 +1,5 @@
 #include "WorkPlanFixture.h"
 
-#include "LabForms.h"
-
 #include "lab/GrigliaPianoLavoro.h"
 #include "lab/ModificaEtichette.h"
 #include "lab/Modifica_PianoLavoro_Esami.h"
@@ -17,7 +15,7 @@
 
 WorkPlanFixture::WorkPlanFixture()
 {
-    m_database.exec(QStringLiteral(
+    m_lab.exec(QStringLiteral(
         "insert into Pazienti (Id, Cognome, Nome, NominativoDocumenti, NominativoVisualizzato, CodFiscale, Sesso,"
         " Annullato, PrivacyFirmata) values (7, 'Rossi', 'Anna', 'Rossi Anna', 'Rossi Anna - RSSNNA80A41H501X',"
         " 'RSSNNA80A41H501X', 'F', 0, 0);"
@@ -27,37 +25,16 @@ WorkPlanFixture::WorkPlanFixture()
         " (1, 1, 1, '8.0', 'Bianchi', 'Luca', 'BNCLCU75B12F205Y');"
         "insert into Esami (Id, Codice, Descrizione, DescrizioneRicerca) values (1, 'E01', 'Emocromo', 'EMOCROMO'),"
         " (2, 'E02', 'Glicemia', 'GLICEMIA'), (3, 'E03', 'Colesterolo', 'COLESTEROLO');"
-        "insert into GruppoEsami (Id, Codice, Descrizione) values (1, 'G1', 'Prelievo base'),"
-        " (2, 'VUOTO', 'Gruppo vuoto'), (3, 'D''1', 'Apostrofo');"
-        "insert into GruppoEsami_Righe (Gruppo_Esame_ID, Esame_Id, Ordine) values (1, 2, 2), (1, 3, 3), (1, 1, 1),"
-        " (3, 3, 1);"));
-    m_data = std::make_unique<Tform_DB>();
-    form_DB = m_data.get();
-    NomeComputer = testWorkstation();
-    m_data->Connessione.setConnectionString(m_database.connectionString());
-    m_data->Connessione.Open();
-    m_data->cmdConnessioneClick();
-    CreateLabForms(nullptr);
+        "insert into GruppoEsami (Id, Codice, Descrizione) values (11, 'P1', 'Prelievo base'),"
+        " (12, 'VUOTO', 'Gruppo vuoto'), (13, 'D''1', 'Apostrofo');"
+        "insert into GruppoEsami_Righe (Gruppo_Esame_ID, Esame_Id, Ordine) values (11, 2, 2), (11, 3, 3), (11, 1, 1),"
+        " (13, 3, 1);"));
+    form_DB->cmdConnessioneClick();
     // As the main window's work-plan button shows it.
     frmGrigliaPianoLavoro->BitBtn3Click();
     frmGrigliaPianoLavoro->setWindowState(Qt::WindowNoState);
     frmGrigliaPianoLavoro->resize(900, 600);
     frmGrigliaPianoLavoro->show();
-}
-
-WorkPlanFixture::~WorkPlanFixture()
-{
-    DeleteLabForms();
-    m_data.reset();
-    form_DB = nullptr;
-}
-
-QStringList WorkPlanFixture::shownMessages() const
-{
-    QStringList texts;
-    for (const ui::ShownMessage &message : m_script.messages())
-        texts.append(message.title + QStringLiteral(": ") + message.text);
-    return texts;
 }
 
 TfrmGrigliaPianoLavoro &WorkPlanFixture::list() const { return *frmGrigliaPianoLavoro; }
@@ -121,6 +98,6 @@ void WorkPlanFixture::goToPatient(int numero) const
 
 QStringList WorkPlanFixture::column(const QString &sql) const
 {
-    const QString joined = m_database.scalar(QStringLiteral("select group_concat(v, char(1)) from (%1)").arg(sql));
+    const QString joined = m_lab.scalar(QStringLiteral("select group_concat(v, char(1)) from (%1)").arg(sql));
     return joined.isEmpty() ? QStringList() : joined.split(QChar(1));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/support/CoreFixture.h"
+#include "LabFixture.h"
 #include "patients/support/PatientsFixture.h"
 
 #include "core/DB.h"
@@ -17,33 +17,31 @@ class TfrmModifica_PianoLavoro_Esami;
 class TfrmModifica_PianoLavoro_Pazienti;
 class TfrmPiano_Lavoro_Dettaglio;
 
-// A program folder and a database with a small register, exam catalogue and
-// exam groups, the data module connected to it as this workstation, and the
-// work-plan forms built over it, the list shown as the main window shows it.
+// The exam forms' fixture (LabFixture) with, besides, a small register,
+// work plans, exams and groups of their own, and the work-plan list shown
+// as the main window shows it.
 //
 // Register: 7 Rossi Anna RSSNNA80A41H501X.
 // Plans: 1 on 10/01/2030 "Vecchio" with patient 1 Bianchi Luca
 //        BNCLCU75B12F205Y (no register key); 2 on 05/05/2020 "Archiviato",
 //        in history.
 // Exams: 1 E01 Emocromo, 2 E02 Glicemia, 3 E03 Colesterolo.
-// Groups: 1 "G1" Prelievo base: E01, E02, E03 in that order (rows stored
-//         out of order); 2 "VUOTO" without rows; 3 "D'1" Apostrofo: E03.
+// Groups: 11 "P1" Prelievo base: E01, E02, E03 in that order (rows stored
+//         out of order); 12 "VUOTO" without rows; 13 "D'1" Apostrofo: E03.
 class WorkPlanFixture {
 public:
     WorkPlanFixture();
-    ~WorkPlanFixture();
 
     static QString registerCode() { return QStringLiteral("RSSNNA80A41H501X"); }
     static QString earlierPlanCode() { return QStringLiteral("BNCLCU75B12F205Y"); }
 
-    QString databasePath() const { return m_database.path(); }
-    const TestDatabase &database() const { return m_database; }
-    void exec(const QString &sql) const { m_database.exec(sql); }
-    QString scalar(const QString &sql) const { return m_database.scalar(sql); }
-    QStringList shownMessages() const; // "title: text"
-    void clearMessages() { m_script.clear(); }
-    ui::MessageService::Script &script() { return m_script; }
-    const ProgramFolderFixture &program() const { return m_program; }
+    QString databasePath() const { return m_lab.databasePath(); }
+    const TestDatabase &database() const { return m_lab.database(); }
+    void exec(const QString &sql) const { m_lab.exec(sql); }
+    QString scalar(const QString &sql) const { return m_lab.scalar(sql); }
+    QStringList shownMessages() const { return m_lab.shownMessages(); } // "title: text"
+    ui::MessageService::Script &script() { return m_lab.script(); }
+    const ProgramFolderFixture &program() const { return m_lab.program(); }
 
     TfrmGrigliaPianoLavoro &list() const;
     TfrmPiano_Lavoro_Dettaglio &editor() const;
@@ -77,8 +75,5 @@ public:
     static void pressEnter(QWidget *control);
 
 private:
-    ProgramFolderFixture m_program;
-    TestDatabase m_database;
-    ui::MessageService::Script m_script;
-    std::unique_ptr<Tform_DB> m_data;
+    LabFixture m_lab;
 };
