@@ -6,7 +6,6 @@
 #include "core/pattern/SearchPanel.h"
 #include "lab/GruppiEsami_Dettaglio.h"
 #include "platform/db/Dataset.h"
-#include "platform/ui/Colors.h"
 #include "platform/ui/DBGrid.h"
 
 #include <QGridLayout>
@@ -21,7 +20,6 @@ TfrmGrigliaGruppiEsami *frmGrigliaGruppiEsami = nullptr;
 namespace {
 
 const QString GridKey = QStringLiteral("frmGrigliaGruppiEsami");
-constexpr int SearchPanelColour = 8454016; // light green
 
 void reload(db::Dataset &dataset, const QString &sql)
 {
@@ -66,10 +64,7 @@ void TfrmGrigliaGruppiEsami::buildSearchPanel()
 {
     GroupBox1 = new QGroupBox(QStringLiteral("Cerca Per:"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setAutoFillBackground(true);
-    QPalette palette = GroupBox1->palette();
-    palette.setColor(QPalette::Window, ui::toQColor(SearchPanelColour));
-    GroupBox1->setPalette(palette);
+    UseSearchPanelColour(GroupBox1);
     Edit2 = new QLineEdit(GroupBox1);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit3 = new QLineEdit(GroupBox1);

@@ -16,10 +16,10 @@
 #include "platform/ui/SpeedButton.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
-#include <QScopedValueRollback>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -220,7 +220,7 @@ void TfrmGruppiEsami_Dettaglio::spdAvantiEsamiClick()
 void TfrmGruppiEsami_Dettaglio::spdEliminaEsameClick()
 {
     db::Dataset &shown = form_DB->TableVisualizzaGruppiEsami_Righe;
-    if (!EliminaSenzaConferma && shown.RecordCount() == 0)
+    if (shown.RecordCount() == 0)
         return;
     deleteRow(shown.FieldByName(QStringLiteral("Ide"))->AsLargeInt());
 }

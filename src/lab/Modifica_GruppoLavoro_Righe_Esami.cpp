@@ -6,7 +6,6 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupComboBox.h"
-#include "platform/ui/SpeedButton.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -8,7 +8,6 @@
 #include "lab/articoliDettaglio.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/BitBtn.h"
-#include "platform/ui/Colors.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PageControl.h"
@@ -29,7 +28,6 @@ namespace {
 
 const QString GridKey = QStringLiteral("Form2_Griglia");
 const QString KeyField = QStringLiteral("ID");
-constexpr int SearchPanelColour = 8454016; // light green
 
 QLineEdit *searchBox(QWidget *parent, const char *name)
 {
@@ -77,10 +75,7 @@ void TForm2::buildSearchPanel()
 {
     GroupBox1 = new QGroupBox(QStringLiteral("Cerca Per:"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setAutoFillBackground(true);
-    QPalette palette = GroupBox1->palette();
-    palette.setColor(QPalette::Window, ui::toQColor(SearchPanelColour));
-    GroupBox1->setPalette(palette);
+    UseSearchPanelColour(GroupBox1);
     // Created in tab order.
     Edit2 = searchBox(GroupBox1, "Edit2");
     Edit4 = searchBox(GroupBox1, "Edit4");

@@ -11,7 +11,9 @@
 #include "lab/GrigliaPianoLavoro.h"
 #include "lab/Piano_Lavoro_Dettaglio.h"
 #include "platform/ui/MonthCalendar.h"
-#include "platform/ui/SpeedButton.h"
+#include "lab/GrigliaGruppiEsami.h"
+#include "lab/SceltaEsami.h"
+#include "lab/articoli.h"
 #include "patients/GrigliaPazienti.h"
 #include "platform/db/PasswordHash.h"
 #include "platform/system/SingleInstance.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/SpeedButton.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -78,6 +81,8 @@ private Q_SLOTS:
     void patientListOpensOnEveryPatient();
     void workPlanListOpensReset();
     void workPlanHistoryShowsTheRangeArchivedOrNot();
+    void examArchiveOpensOnEveryExamWithItsOwnButtons();
+    void examGroupsOpenOnEveryGroup();
 
     void lavoraInRete_data();
     void lavoraInRete();
@@ -544,6 +549,54 @@ void TestMainWindow::workPlanHistoryShowsTheRangeArchivedOrNot()
     // Start-up archived every plan of past years; the new one is not.
     QCOMPARE(form_DB->TablePianoLavoro_Testata.RecordCount(), 1);
     QCOMPARE(form_DB->TablePianoLavoro_Testata.FieldByName(QStringLiteral("Data"))->AsDateTime().date(), QDate(2024, 6, 3));
+}
+
+void TestMainWindow::examArchiveOpensOnEveryExamWithItsOwnButtons()
+{
+    m_database->exec(QStringLiteral("insert into Esami (Codice, Descrizione) values ('A1', 'Emocromo'), ('B2', 'Glicemia')"));
+    showMainWindow();
+    form_DB->Table1.Requery();
+    form_DB->Table1.setFilter(QStringLiteral("Codice = 'A1'")); // what a picker search left
+    Form2->Edit2->setText(QStringLiteral("Emo"));
+    EsameScelto = true;
+    int shown = -1;
+    bool archive = false;
+    bool buttons = false;
+    QTimer::singleShot(0, [&] {
+        shown = form_DB->Table1.RecordCount();
+        archive = ArchivioEsamiAttivo && !EsameScelto;
+        buttons = Form2->spdInserisci->isEnabled() && Form2->spdElimina->isEnabled();
+        Form2->spdIndietro->click();
+    });
+    Form1->btnArchivioEsami->click();
+    QCOMPARE(shown, 2);
+    QVERIFY(archive);
+    QVERIFY(buttons);
+    QVERIFY(!ArchivioEsamiAttivo);
+    QVERIFY(!Form2->spdInserisci->isEnabled() && !Form2->spdElimina->isEnabled());
+    QVERIFY(Form2->Edit2->text().isEmpty());
+    QCOMPARE(form_DB->Table1.Filter(), QString());
+}
+
+void TestMainWindow::examGroupsOpenOnEveryGroup()
+{
+    m_database->exec(QStringLiteral("insert into GruppoEsami (Codice, Descrizione) values ('G1', 'Base'), ('G2', 'Cuore')"));
+    showMainWindow();
+    form_DB->TableGruppiEsamiTestata.Requery();
+    auto *description = frmGrigliaGruppiEsami->findChild<QLineEdit *>(QStringLiteral("Edit2"));
+    QVERIFY(description);
+    description->setText(QStringLiteral("Cu"));
+    int shown = -1;
+    QTimer::singleShot(0, [&] {
+        shown = form_DB->TableGruppiEsamiTestata.RecordCount();
+        description->setText(QStringLiteral("Ba"));
+        frmGrigliaGruppiEsami->Close();
+    });
+    Form1->BitBtn1->click();
+    QCOMPARE(shown, 2);
+    QVERIFY(description->text().isEmpty());
+    QCOMPARE(form_DB->TableGruppiEsamiTestata.Filter(), QString());
+    QCOMPARE(form_DB->TableGruppiEsamiTestata.RecordCount(), 2);
 }
 
 void TestMainWindow::lavoraInRete_data()

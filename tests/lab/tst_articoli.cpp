@@ -62,6 +62,7 @@ private Q_SLOTS:
         f = std::make_unique<LabFixture>();
         WhereEsamiSelezionati = QStringLiteral("where id = 99"); // an earlier choice
         EsameScelto = false;
+        PrefiltroEsami.clear();
     }
     void cleanup() { f.reset(); }
 
@@ -207,6 +208,17 @@ private Q_SLOTS:
         list().BitBtn2->click();
         QCOMPARE(f->exams().Filter(), filter);
         QCOMPARE(f->exams().RecordCount(), count);
+    }
+
+    void thePrefilterStandsFirstAndStaysAfterTheReset()
+    {
+        PrefiltroEsami = QStringLiteral("Branca_id = 2");
+        list().Edit2->setText(QStringLiteral("E"));
+        list().BitBtn2->click();
+        QCOMPARE(f->exams().Filter(), QStringLiteral("Branca_id = 2 and Descrizione like 'E*'"));
+        list().BitBtn3->click();
+        QCOMPARE(f->exams().Filter(), QStringLiteral("Branca_id = 2"));
+        QCOMPARE(f->exams().RecordCount(), 1);
     }
 
     void enterSearchesAndResetEmptiesTheBoxes()
