@@ -18,14 +18,12 @@ char windows1252Byte(char16_t unit)
     if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
         return char(unit);
     for (int i = 0; i < 32; ++i)
-        if (Windows1252High[i] != 0 && Windows1252High[i] == unit)
+        if (Windows1252High[i] == unit)
             return char(0x80 + i);
     return '?';
 }
 
-} // namespace
-
-QByteArray ToWindows1252(const QString &text)
+QByteArray toWindows1252(const QString &text)
 {
     QByteArray bytes;
     bytes.reserve(text.size());
@@ -33,6 +31,8 @@ QByteArray ToWindows1252(const QString &text)
         bytes.append(windows1252Byte(c.unicode()));
     return bytes;
 }
+
+} // namespace
 
 QByteArray LabelInterchangeBytes(const QList<LabelPatient> &patients, const QString &separator)
 {
@@ -42,7 +42,7 @@ QByteArray LabelInterchangeBytes(const QList<LabelPatient> &patients, const QStr
     for (const LabelPatient &patient : patients)
         text += patient.numero + separator + patient.cognome + QLatin1Char(' ') + patient.nome + separator
             + patient.codFiscale + separator + lineEnd;
-    return ToWindows1252(text);
+    return toWindows1252(text);
 }
 
 QString LabelLayoutPath()

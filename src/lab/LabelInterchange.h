@@ -24,8 +24,5 @@ struct LabelPatient {
 // character that page lacks becomes "?".
 QByteArray LabelInterchangeBytes(const QList<LabelPatient> &patients, const QString &separator);
 
-// Text as Windows-1252 bytes, "?" for the characters it lacks.
-QByteArray ToWindows1252(const QString &text);
-
 // The layout file the label program is started with, in the program folder.
 QString LabelLayoutPath();

@@ -134,13 +134,29 @@ LabelPatient labelPatient(const db::Dataset &rows)
             rows.FieldByName(QStringLiteral("Nome"))->AsString(), rows.FieldByName(QStringLiteral("CodFiscale"))->AsString()};
 }
 
-// The dataset's filter for the time of one step, put back afterwards.
+// The dataset's filter for the time of one step, put back afterwards, also
+// when the step fails.
 void withFilter(db::Dataset &dataset, const QString &filter, const std::function<void()> &step)
 {
     const QString previous = dataset.Filter();
-    const auto restore = qScopeGuard([&dataset, &previous] { dataset.setFilter(previous); });
     dataset.setFilter(filter);
-    step();
+    try {
+        step();
+    } catch (...) {
+        dataset.setFilter(previous);
+        throw;
+    }
+    dataset.setFilter(previous);
+}
+
+// The dialog on a row just stored: marked modified, so that "Indietro"
+// validates it, and with "Annulla" to remove it.
+void showNewRow(DetailForm *dialog)
+{
+    dialog->setModified(true);
+    dialog->spdAnnulla->setVisible(true);
+    const auto hideAnnulla = qScopeGuard([dialog] { dialog->spdAnnulla->setVisible(false); });
+    dialog->ShowModal();
 }
 
 ui::SpeedButton *panelButton(Toolbar *bar, const char *name, const char *caption, const char *hint = "")
@@ -411,11 +427,7 @@ void TfrmPiano_Lavoro_Dettaglio::spdInserisciDettClick()
         return;
     if (!RunShowingErrors(this, [] { patients().Edit(); }) || m_quietInsert)
         return;
-    TfrmModifica_PianoLavoro_Pazienti *dialog = frmModifica_PianoLavoro_Pazienti;
-    dialog->setModified(true);
-    dialog->spdAnnulla->setVisible(true);
-    const auto hideAnnulla = qScopeGuard([dialog] { dialog->spdAnnulla->setVisible(false); });
-    dialog->ShowModal();
+    showNewRow(frmModifica_PianoLavoro_Pazienti);
 }
 
 void TfrmPiano_Lavoro_Dettaglio::Edit2KeyPress(QChar &key)
@@ -524,11 +536,7 @@ void TfrmPiano_Lavoro_Dettaglio::spdInserisciEsamiClick()
         RunShowingErrors(this, [] { exams().Cancel(); });
         return;
     }
-    TfrmModifica_PianoLavoro_Esami *dialog = frmModifica_PianoLavoro_Esami;
-    dialog->setModified(true);
-    dialog->spdAnnulla->setVisible(true);
-    const auto hideAnnulla = qScopeGuard([dialog] { dialog->spdAnnulla->setVisible(false); });
-    dialog->ShowModal();
+    showNewRow(frmModifica_PianoLavoro_Esami);
 }
 
 // One exam row per exam, in the order given, all stored in one

@@ -38,10 +38,6 @@ public:
     explicit TfrmPiano_Lavoro_Dettaglio(QWidget *parent = nullptr);
     ~TfrmPiano_Lavoro_Dettaglio() override;
 
-    // True only while a patient is added from a fiscal code, so that the
-    // new patient gets no dialog.
-    bool QuietInsert() const { return m_quietInsert; }
-
     ui::SpeedButton *spdStampaEtichette;
     ui::SpeedButton *spdStampa;
     ui::DBEdit *DBEdit9;
@@ -103,6 +99,8 @@ private:
     bool addGroupExams(const QString &groupFilter, const std::optional<QString> &typedCode);
     void handOverLabels(bool everyPatient);
 
+    // True only while a patient is added from a fiscal code, so that the
+    // new patient gets no dialog.
     bool m_quietInsert = false;
 };
 
