@@ -34,7 +34,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScopeGuard>
-#include <QScopedValueRollback>
 #include <QThread>
 #include <QTime>
 
@@ -425,7 +424,7 @@ void TfrmPiano_Lavoro_Dettaglio::spdInserisciDettClick()
 {
     if (!addPatient(nullptr))
         return;
-    if (!RunShowingErrors(this, [] { patients().Edit(); }) || m_quietInsert)
+    if (!RunShowingErrors(this, [] { patients().Edit(); }))
         return;
     showNewRow(frmModifica_PianoLavoro_Pazienti);
 }
@@ -459,7 +458,7 @@ void TfrmPiano_Lavoro_Dettaglio::addPatientFromFiscalCode(const QString &code)
             if (earlier->RecordCount() > 0)
                 copied = {fieldValue(*earlier, "Cognome"), fieldValue(*earlier, "Nome"), fieldValue(*earlier, "CodFiscale")};
         });
-        const QScopedValueRollback<bool> quiet(m_quietInsert, true);
+        // Filled from the code, the new row needs no dialog.
         addPatient([&copied, &code](db::Dataset &rows) {
             if (copied.isEmpty()) {
                 setField(rows, "CodFiscale", code);

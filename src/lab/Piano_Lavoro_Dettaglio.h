@@ -98,10 +98,6 @@ private:
     void addExams(const QList<ExamToAdd> &toAdd, const std::optional<QString> &groupCode);
     bool addGroupExams(const QString &groupFilter, const std::optional<QString> &typedCode);
     void handOverLabels(bool everyPatient);
-
-    // True only while a patient is added from a fiscal code, so that the
-    // new patient gets no dialog.
-    bool m_quietInsert = false;
 };
 
 extern TfrmPiano_Lavoro_Dettaglio *frmPiano_Lavoro_Dettaglio;
