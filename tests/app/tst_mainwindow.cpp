@@ -50,6 +50,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    // First: once the entry has run, the program counts as ended.
+    void splashIsDrawnBeforeTheWork();
     void entryRunsToTheMainWindowAndEsciEnds();
     void secondInstanceRefused();
     void noPrinterEndsTheProgram();
@@ -189,6 +191,15 @@ void TestMainWindow::secondInstanceRefused()
     QVERIFY(!formsCreated);
     // The first copy's database was not touched.
     QCOMPARE(m_program->read(QStringLiteral("percorso.txt")), m_database->path().toUtf8() + "\r\n");
+}
+
+// The splash is on the screen, drawn, before the forms are made and before
+// the print system is asked for its printers.
+void TestMainWindow::splashIsDrawnBeforeTheWork()
+{
+    bool drawnBeforeForms = false;
+    QCOMPARE(WinMain([&](ApplicationForms &) { drawnBeforeForms = SplashForm && SplashForm->Drawn(); }), 0);
+    QVERIFY(drawnBeforeForms);
 }
 
 void TestMainWindow::noPrinterEndsTheProgram()
