@@ -24,6 +24,8 @@ public:
     ui::SpeedButton *SpeedButton1;
     ui::SpeedButton *SpeedButton2;
     ui::SpeedButton *SpeedButton3;
+    ui::SpeedButton *btImportaVCard;
+    ui::SpeedButton *btEsportaVCard;
     ui::SpeedButton *spdCopyEmail;
 
     QGroupBox *GroupBox1;
@@ -40,6 +42,8 @@ public:
 public Q_SLOTS:
     void FiltraClick();
     void BitBtn3Click();
+    void btImportaVCardClick();
+    void btEsportaVCardClick();
     void spdCopyEmailClick();
 
 protected:
