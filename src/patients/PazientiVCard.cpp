@@ -23,8 +23,8 @@ const QString UidPrefix = QStringLiteral("tolvanerap");
 // Cards written between two commits: another workstation waits for the
 // register at most this long.
 constexpr int CardsPerTransaction = 200;
-// Skipped cards named one by one in the closing message.
-constexpr int NamedSkips = 20;
+// Cards named one by one in the closing message.
+constexpr int NamedNotes = 20;
 
 QString text(const db::Dataset &set, const char *field)
 {
@@ -137,6 +137,9 @@ public:
     VCardImport &operator=(const VCardImport &) = delete;
 
     void run(const QList<Vcard4> &cards);
+    // What the user must know: the cards skipped and why, and what was
+    // left out of the cards imported.
+    const QStringList &notes() const { return m_notes; }
 
 private:
     void importCard(const Vcard4 &card, int number);
@@ -149,15 +152,14 @@ private:
     qint64 categoryKey(const QString &name);
     void beginWrites();
     void commitWrites();
-    void skip(const Vcard4 &card, int number, const QString &reason);
-    void tellSkipped() const;
+    void note(const Vcard4 &card, int number, const QString &reason);
 
     QWidget *m_owner;
     db::Connection &m_connection;
     db::Dataset m_patient;
     int m_policy = 0;
     int m_writesSinceCommit = 0;
-    QStringList m_skipped;
+    QStringList m_notes;
 };
 
 VCardImport::VCardImport(QWidget *owner)
@@ -198,18 +200,17 @@ void VCardImport::run(const QList<Vcard4> &cards)
         } catch (const UserError &error) {
             if (m_patient.Active())
                 m_patient.Cancel();
-            skip(card, i + 1, error.message());
+            note(card, i + 1, error.message());
         }
     }
     RunShowingErrors(m_owner, [this] { commitWrites(); });
-    tellSkipped();
 }
 
 void VCardImport::importCard(const Vcard4 &card, int number)
 {
     const QDate birth = ReadVCardDate(card.Birthday);
     if (!card.Birthday.isEmpty() && !birth.isValid())
-        skip(card, number, QStringLiteral("importato senza la data di nascita \"%1\", che non è una data")
+        note(card, number, QStringLiteral("importato senza la data di nascita \"%1\", che non è una data")
                                .arg(card.Birthday));
     const qint64 duplicate = duplicateOf(card, birth);
     if (duplicate > 0 && skipsDuplicate(card))
@@ -345,21 +346,22 @@ void VCardImport::commitWrites()
     m_writesSinceCommit = 0;
 }
 
-void VCardImport::skip(const Vcard4 &card, int number, const QString &reason)
+void VCardImport::note(const Vcard4 &card, int number, const QString &reason)
 {
-    m_skipped.append(QStringLiteral("scheda %1, %2 %3: %4")
-                         .arg(QString::number(number), card.FamilyName, card.GivenName, reason));
+    m_notes.append(QStringLiteral("scheda %1, %2 %3: %4")
+                       .arg(QString::number(number), card.FamilyName, card.GivenName, reason));
 }
 
-void VCardImport::tellSkipped() const
+// One message for all the notes, over the register as it now stands.
+void tellNotes(QWidget *owner, const QStringList &notes)
 {
-    if (m_skipped.isEmpty())
+    if (notes.isEmpty())
         return;
-    QStringList lines = m_skipped.mid(0, NamedSkips);
-    if (m_skipped.size() > NamedSkips)
-        lines.append(QStringLiteral("... e altre %1 schede").arg(m_skipped.size() - NamedSkips));
-    ui::MessageService::messageBox(m_owner,
-                                   QStringLiteral("Importazione conclusa. Non tutto è stato importato:\n")
+    QStringList lines = notes.mid(0, NamedNotes);
+    if (notes.size() > NamedNotes)
+        lines.append(QStringLiteral("... e altre %1 schede").arg(notes.size() - NamedNotes));
+    ui::MessageService::messageBox(owner,
+                                   QStringLiteral("Importazione conclusa, con queste eccezioni:\n")
                                        + lines.join(QLatin1Char('\n')),
                                    QStringLiteral("Messaggio di avviso"), ui::MessageButtons::Ok,
                                    ui::MessageIcon::None);
@@ -407,5 +409,11 @@ void ImportPatientsVCard(QWidget *owner)
     QList<Vcard4> cards;
     if (!RunShowingErrors(owner, [&] { cards = ReadVCards(path); }))
         return;
-    VCardImport(owner).run(cards);
+    QStringList notes;
+    {
+        VCardImport import(owner);
+        import.run(cards);
+        notes = import.notes();
+    }
+    tellNotes(owner, notes);
 }

@@ -49,7 +49,8 @@ void writeAddress(CardText &card, const QString &prefix, const QString &street, 
 
 // --- reading ------------------------------------------------------------------
 
-// The file's bytes as text: UTF-8 when they are valid UTF-8, else Latin-1,
+// Bytes as text: in the character set a card names, when it is known and
+// the bytes fit it; else UTF-8 when they are valid UTF-8; else Latin-1,
 // which every byte sequence is.
 QString decodeBytes(const QByteArray &bytes, const QString &charset = QString())
 {
