@@ -324,6 +324,29 @@ private Q_SLOTS:
         verifyListRestored();
     }
 
+    // Files written before: " N°" after every street, the postal code in
+    // the region component, the birth date in the Italian form with a time.
+    void importReadsFilesWrittenBefore()
+    {
+        importText(QString::fromLatin1("\nBEGIN:VCARD\nVERSION:4.0\nN:Vecchi;Uno;;;\n"
+                                       "ADR;HOME:;;Via Roma N\xB0;Roma;00100;\nBDAY:02/03/1950T195243Z\nEND:VCARD\n"
+                                       "\nBEGIN:VCARD\nVERSION:4.0\nN:Vecchi;Due;;;\n"
+                                       "ADR;HOME:;;Via Po N\xB0 7;Milano;20100;\nEND:VCARD\n")
+                       .toLatin1());
+        const int uno = stored("select Id from Pazienti where Nome = 'Uno'").toInt();
+        QCOMPARE(patient(uno, "Via"), QString("Via Roma"));
+        QCOMPARE(patient(uno, "Numero"), QString());
+        QCOMPARE(patient(uno, "Cap"), QString("00100"));
+        QCOMPARE(patient(uno, "Comune_id"), QString("1"));
+        QCOMPARE(patient(uno, "DataNascita"), QString("1950-03-02 00:00:00"));
+        const int due = stored("select Id from Pazienti where Nome = 'Due'").toInt();
+        QCOMPARE(patient(due, "Via"), QString("Via Po"));
+        QCOMPARE(patient(due, "Numero"), QString("7"));
+        QCOMPARE(patient(due, "Cap"), QString("20100"));
+        QCOMPARE(patient(due, "Comune_id"), QString("2"));
+        QVERIFY(f->shownMessages().isEmpty());
+    }
+
     void aCardThatCannotBeStoredIsSkipped()
     {
         f->exec("create trigger rifiuta before insert on Pazienti when new.Cognome = 'Rifiutato'"
