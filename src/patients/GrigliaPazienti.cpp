@@ -79,6 +79,8 @@ TfrmGrigliaPazienti::TfrmGrigliaPazienti(QWidget *parent)
                                             QStringLiteral("Esporta vcard"),
                                             QStringLiteral("Esporta i record selezionati in Vcard"));
     connect(btEsportaVCard, &QAbstractButton::clicked, this, &TfrmGrigliaPazienti::btEsportaVCardClick);
+    OpenDialog1.filter = QStringLiteral("Vcard|*.vcf");
+    SaveDialog1.filter = OpenDialog1.filter;
     spdCopyEmail = ToolBar1->insertBefore(SpeedButton2, QStringLiteral("spdCopyEmail"), QStringLiteral("Copia email"));
     connect(spdCopyEmail, &QAbstractButton::clicked, this, &TfrmGrigliaPazienti::spdCopyEmailClick);
 
@@ -187,12 +189,12 @@ void TfrmGrigliaPazienti::setInitialValues(db::Dataset &dataset)
 
 void TfrmGrigliaPazienti::btImportaVCardClick()
 {
-    ImportPatientsVCard(this);
+    ImportPatientsVCard(this, OpenDialog1);
 }
 
 void TfrmGrigliaPazienti::btEsportaVCardClick()
 {
-    ExportPatientsVCard(this, *DBGrid1);
+    ExportPatientsVCard(this, *DBGrid1, SaveDialog1);
 }
 
 void TfrmGrigliaPazienti::spdCopyEmailClick()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/pattern/ListForm.h"
+#include "platform/ui/MessageService.h"
 
 class QGroupBox;
 class QLineEdit;
@@ -38,6 +39,10 @@ public:
     QLineEdit *Edit5;
     ui::SpeedButton *Filtra;
     ui::BitBtn *BitBtn3;
+
+    // The vCard files of the import and the export.
+    ui::FileDialogOptions OpenDialog1;
+    ui::FileDialogOptions SaveDialog1;
 
 public Q_SLOTS:
     void FiltraClick();

@@ -2,11 +2,11 @@
 
 #include "core/DB.h"
 #include "core/codecs/VCard4.h"
-#include "core/helpers/HelperError.h"
 #include "core/helpers/RecordHelpers.h"
 #include "core/helpers/TextHelpers.h"
 #include "core/pattern/ControlConventions.h"
 #include "patients/logic/Nominativi.h"
+#include "platform/UserError.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/MessageService.h"
@@ -17,7 +17,6 @@
 
 namespace {
 
-const QString Filter = QStringLiteral("Vcard|*.vcf");
 // The UID this program writes: the prefix and the patient's key.
 const QString UidPrefix = QStringLiteral("tolvanerap");
 // Cards written between two commits: another workstation waits for the
@@ -117,7 +116,7 @@ qint64 patientKeyOf(const QString &uid)
 
 QString jetDate(const QDate &date)
 {
-    return QStringLiteral("#%1/%2/%3#").arg(date.month()).arg(date.day()).arg(date.year());
+    return QLatin1Char('#') + JetDateText(date.toString(QStringLiteral("dd/MM/yyyy"))) + QLatin1Char('#');
 }
 
 // The first row's key of a query, 0 when it finds nothing.
@@ -369,7 +368,7 @@ void tellNotes(QWidget *owner, const QStringList &notes)
 
 } // namespace
 
-void ExportPatientsVCard(QWidget *owner, ui::DBGrid &grid)
+void ExportPatientsVCard(QWidget *owner, ui::DBGrid &grid, const ui::FileDialogOptions &dialog)
 {
     const QList<qint64> chosen = grid.SelectedRows();
     if (chosen.isEmpty()) {
@@ -388,8 +387,6 @@ void ExportPatientsVCard(QWidget *owner, ui::DBGrid &grid)
     });
     if (!gathered)
         return;
-    ui::FileDialogOptions dialog;
-    dialog.filter = Filter;
     QString path = ui::MessageService::saveFile(owner, dialog);
     if (path.isEmpty())
         return;
@@ -399,10 +396,8 @@ void ExportPatientsVCard(QWidget *owner, ui::DBGrid &grid)
     RunShowingErrors(owner, [&] { SaveVCards(path, cards); });
 }
 
-void ImportPatientsVCard(QWidget *owner)
+void ImportPatientsVCard(QWidget *owner, const ui::FileDialogOptions &dialog)
 {
-    ui::FileDialogOptions dialog;
-    dialog.filter = Filter;
     const QString path = ui::MessageService::openFile(owner, dialog);
     if (path.isEmpty())
         return;
