@@ -1,5 +1,7 @@
 #include "support/CalendarFixture.h"
 
+#include "printer/support/RealStampa.h"
+
 #include "core/Globals.h"
 #include "core/codecs/ICalendar.h"
 #include "lab/Calendario.h"
@@ -7,6 +9,7 @@
 #include "lab/TipologiaCalendario.h"
 #include "patients/PazientiDettaglio.h"
 #include "platform/db/Dataset.h"
+#include "platform/system/Workstation.h"
 #include "platform/ui/BitBtn.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupComboBox.h"
@@ -569,6 +572,33 @@ private Q_SLOTS:
                            "referti, esami\ne l'impegnativa"),
         };
         QCOMPARE(read, expected);
+    }
+
+    // --- print ------------------------------------------------------------
+
+    // The main window's calendar print, as the report printer prints it.
+    void calendarPrintShowsTheEntries()
+    {
+        const ProgramFolderFixture &program = f->patients().program();
+        program.installStandInPrinter();
+        program.write(QStringLiteral("percorso.txt"), f->patients().databasePath().toUtf8() + "\r\n");
+        copyShippedTemplates(program.folder());
+        f->exec(QStringLiteral("update Calendario set Note = 'città: portare l''impegnativa' where Id = 2"));
+        TipoStampa = StampaCalendario;
+        form_DB->Button2Click();
+        const QString pdf = program.file(QStringLiteral("calendario.pdf"));
+        f->exec(QStringLiteral("update TempStampa set Esportazione = 1, TipoEsportazione = 3, FileEsportazione = %1,"
+                               " Filtro = 0, Setup = 0, NomeComputer = %2")
+                    .arg(sqliteText(pdf), sqliteText(sys::WorkstationName())));
+        QCOMPARE(runStampa(program.folder()), 0);
+
+        const QString text = pdfText(pdf);
+        QVERIFY2(!text.isEmpty(), "no PDF written");
+        for (const char *printed : {"Calendario degli appuntamenti", "05/03/2024", "Controllo", "Rossi Anna",
+                                    "20/03/2024 10:30", "Visita d'urgenza", "Bianchi Luca",
+                                    "città: portare l'impegnativa", "ordinare reagenti", "anno scorso"})
+            QVERIFY2(text.contains(QString::fromUtf8(printed)),
+                     qPrintable(QString::fromUtf8(printed) + QStringLiteral(" missing in:\n") + text));
     }
 };
 
