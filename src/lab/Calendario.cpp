@@ -112,6 +112,8 @@ void TfrmCalendario::buildFields()
 
     // The entry keeps the patient's document name, not the name shown.
     copyOnChoice(DBLookupComboBox1, {{QStringLiteral("Paziente"), QStringLiteral("NominativoDocumenti")}});
+    keepKeysInLookup(DBLookupComboBox4);
+    keepKeysInLookup(DBLookupComboBox1);
 
     auto *grid = new QGridLayout;
     const auto addRow = [&](const char *label, QWidget *control, QList<QWidget *> beside = {}) {

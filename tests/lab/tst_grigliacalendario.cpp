@@ -363,6 +363,26 @@ private Q_SLOTS:
                  QStringLiteral("1"));
     }
 
+    // Enter and the arrows stay in the two lookups; the boxes move on.
+    void lookupsKeepTheirKeysWhileTheBoxesMoveOn()
+    {
+        QStringList focused;
+        QVERIFY(onEntry(1, [&] {
+            entry().DBEdit1->setFocus();
+            QTest::keyClick(entry().DBEdit1, Qt::Key_Return);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            focused.append(QApplication::focusWidget()->objectName());
+            for (ui::DBLookupComboBox *box : {entry().DBLookupComboBox4, entry().DBLookupComboBox1}) {
+                box->setFocus();
+                QTest::keyClick(box, Qt::Key_Return);
+                QTest::keyClick(box, Qt::Key_Up);
+                focused.append(QApplication::focusWidget()->objectName());
+            }
+            entry().reject();
+        }));
+        QCOMPARE(focused, (QStringList{"DBLookupComboBox4", "DBLookupComboBox4", "DBLookupComboBox1"}));
+    }
+
     void reminderCheck_data()
     {
         QTest::addColumn<QString>("reminder");
