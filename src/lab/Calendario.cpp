@@ -11,19 +11,15 @@
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupComboBox.h"
-#include "platform/ui/MessageService.h"
 #include "platform/ui/SpeedButton.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <optional>
 
 TfrmCalendario *frmCalendario = nullptr;
 
 namespace {
-
-const QString ErrorCaption = QStringLiteral("Messaggio di errore");
 
 template <typename Control>
 Control *bound(Control *control, const char *name, const char *field)
@@ -43,30 +39,20 @@ ui::SpeedButton *smallButton(QWidget *parent, const char *name, const char *capt
     return button;
 }
 
-// The date typed in a box; none when the box is empty or holds no date
-// (the store then tells the user what is wrong with it).
-std::optional<QDateTime> typedDate(const ui::DBEdit *box)
+// What a date box holds: nothing, a date, or a text that is no date
+// (31/02/2024); value is set for a date.
+enum class TypedDate { Empty, Date, NoDate };
+
+TypedDate typedDate(const ui::DBEdit *box, QDateTime &value)
 {
     if (box->text().trimmed().isEmpty())
-        return std::nullopt;
+        return TypedDate::Empty;
     try {
-        return db::convertToKind(box->text(), db::FieldKind::DateTime).toDateTime();
+        value = db::convertToKind(box->text(), db::FieldKind::DateTime).toDateTime();
+        return TypedDate::Date;
     } catch (const db::Error &) {
-        return std::nullopt;
+        return TypedDate::NoDate;
     }
-}
-
-// Positions a shared list on the entry's type or patient; one that is no
-// longer there is said in words, and nothing opens on another row.
-bool locateOrTell(QWidget *form, db::Dataset &list, const QString &field, const QVariant &value,
-                  const QString &missing)
-{
-    bool found = false;
-    if (!RunShowingErrors(form, [&] { found = list.Locate(field, value); }))
-        return false;
-    if (!found)
-        ui::MessageService::messageBox(form, missing, ErrorCaption, ui::MessageButtons::Ok, ui::MessageIcon::Error);
-    return found;
 }
 
 } // namespace
@@ -137,13 +123,19 @@ void TfrmCalendario::buildFields()
     mainLayout()->addStretch();
 }
 
+// A day that is no date is refused here, before the store would drop it
+// and write the entry with the day it had.
 bool TfrmCalendario::validate()
 {
     if (DBEdit1->text().isEmpty())
         return failValidation(DBEdit1, QStringLiteral("Attenzione manca la Data"));
-    const std::optional<QDateTime> day = typedDate(DBEdit1);
-    const std::optional<QDateTime> reminder = typedDate(DBEdit2);
-    if (day && reminder && *reminder > *day)
+    QDateTime day, reminder;
+    if (typedDate(DBEdit1, day) == TypedDate::NoDate)
+        return failValidation(DBEdit1, QStringLiteral("Attenzione la Data non è una data valida"));
+    const TypedDate reminderTyped = typedDate(DBEdit2, reminder);
+    if (reminderTyped == TypedDate::NoDate)
+        return failValidation(DBEdit2, QStringLiteral("Attenzione la Data di avviso non è una data valida"));
+    if (reminderTyped == TypedDate::Date && reminder > day)
         return failValidation(DBEdit2, QStringLiteral("Attenzione la Data di avviso è successiva alla data dell'impegno"));
     return true;
 }
@@ -158,7 +150,7 @@ void TfrmCalendario::SpeedButton8Click()
     const QString type = dataset().FieldByName(QStringLiteral("TipologiaCalendario"))->AsString();
     if (type.isEmpty())
         return;
-    if (locateOrTell(this, form_DB->TableTipologiaCalendario, QStringLiteral("Descrizione"), type,
+    if (LocateOrTell(this, form_DB->TableTipologiaCalendario, QStringLiteral("Descrizione"), type,
                      QStringLiteral("Attenzione la tipologia \"%1\" non è più presente in archivio.").arg(type)))
         frmTipologiaCalendario->ShowModal();
 }
@@ -173,7 +165,7 @@ void TfrmCalendario::SpeedButton3Click()
     const int patient = dataset().FieldByName(QStringLiteral("Paziente_ID"))->AsInteger();
     if (patient < 1)
         return;
-    if (locateOrTell(this, form_DB->TablePazienti, QStringLiteral("Id"), patient,
+    if (LocateOrTell(this, form_DB->TablePazienti, QStringLiteral("Id"), patient,
                      QStringLiteral("Attenzione il paziente dell'impegno non è più presente in archivio.")))
         frmPazientiDettaglio->ShowModal();
 }

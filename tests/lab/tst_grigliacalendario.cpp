@@ -319,6 +319,34 @@ private Q_SLOTS:
         QCOMPARE(f->storedEntries(), 6);
     }
 
+    void impossibleDatesAreRefusedBeforeAnythingIsStored_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("day") << "DBEdit1" << "Attenzione la Data non è una data valida";
+        QTest::newRow("reminder") << "DBEdit2" << "Attenzione la Data di avviso non è una data valida";
+    }
+    void impossibleDatesAreRefusedBeforeAnythingIsStored()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, message);
+        countWrites();
+        bool stayed = false;
+        QStringList shown;
+        QVERIFY(onEntry(1, [&] {
+            auto *edit = entry().findChild<ui::DBEdit *>(box);
+            edit->setFocus();
+            edit->clear();
+            PatientsFixture::typeInto(edit, QStringLiteral("31/02/2024"));
+            entry().spdIndietro->click();
+            stayed = entry().isVisible() && edit->hasFocus();
+            shown = f->shownMessages();
+        }));
+        QVERIFY(stayed);
+        QCOMPARE(shown, QStringList{QStringLiteral("Messaggio di errore: ") + message});
+        QCOMPARE(writes(), 0);
+    }
+
     // --- the entry form ---------------------------------------------------
 
     void avantiThenIndietroUntouchedSavesNothing()
