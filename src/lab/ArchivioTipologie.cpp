@@ -11,7 +11,6 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 TfrmArchivioTipologie *frmArchivioTipologie = nullptr;

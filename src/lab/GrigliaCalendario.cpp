@@ -13,7 +13,6 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/BitBtn.h"
 #include "platform/ui/DBGrid.h"
-#include "platform/ui/ItalianLocale.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/MonthCalendar.h"

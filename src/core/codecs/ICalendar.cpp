@@ -1,7 +1,5 @@
 #include "core/codecs/ICalendar.h"
 
-
-
 namespace {
 
 const QChar LF = QLatin1Char('\n');
