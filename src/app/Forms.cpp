@@ -5,6 +5,12 @@
 #include "app/Pass.h"
 #include "app/Realizzazione.h"
 #include "app/frm1.h"
+#include "lab/GrigliaGruppiEsami.h"
+#include "lab/GruppiEsami_Dettaglio.h"
+#include "lab/Modifica_GruppoLavoro_Righe_Esami.h"
+#include "lab/TrovaEsame.h"
+#include "lab/articoli.h"
+#include "lab/articoliDettaglio.h"
 #include "patients/GrigliaPazienti.h"
 #include "patients/IndirizziEmail.h"
 #include "patients/InsEmail.h"
@@ -20,6 +26,8 @@ void CreateProgramForms(ApplicationForms &forms)
     forms.CreateForm(Form1);
     forms.CreateForm(form_DB);
     forms.CreateForm(frmRealizzazione);
+    forms.CreateForm(Form2);
+    forms.CreateForm(Form3);
     forms.CreateForm(frmInsEmail);
     forms.CreateForm(frmPass);
     forms.CreateForm(frmIndirizziEmail);
@@ -30,4 +38,8 @@ void CreateProgramForms(ApplicationForms &forms)
     forms.CreateForm(frmArchivioTipologie);
     forms.CreateForm(frmGrigliaCalendario);
     forms.CreateForm(frmCalendario);
+    forms.CreateForm(frmTrovaEsami);
+    forms.CreateForm(frmGrigliaGruppiEsami);
+    forms.CreateForm(frmGruppiEsami_Dettaglio);
+    forms.CreateForm(frmModifica_GruppoLavoro_Righe_Esami);
 }

@@ -11,6 +11,9 @@
 #include "patients/GrigliaPazienti.h"
 #include "lab/ArchivioTipologie.h"
 #include "lab/GrigliaCalendario.h"
+#include "lab/GrigliaGruppiEsami.h"
+#include "lab/SceltaEsami.h"
+#include "lab/articoli.h"
 #include "core/pattern/GridLayouts.h"
 #include "platform/help/Help.h"
 #include "platform/system/Desktop.h"
@@ -25,6 +28,7 @@
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MenuShortcut.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/SpeedButton.h"
 
 #include <QAction>
 #include <QApplication>
@@ -340,6 +344,8 @@ void TForm1::connectHandlers()
         {btnArchivioPazienti, &TForm1::btnArchivioPazientiClick},
         {btnArchivioTipologie, &TForm1::btnArchivioTipologieClick},
         {btnAttivitaCalendario, &TForm1::btnAttivitaCalendarioClick},
+        {btnArchivioEsami, &TForm1::btnArchivioEsamiClick},
+        {BitBtn1, &TForm1::BitBtn1Click},
         {btnEsportazioni, &TForm1::btnEsportazioniClick},
         {btnUtilityRealizzazione, &TForm1::btnUtilityRealizzazioneClick},
         {btnStampeArticoli, &TForm1::btnStampeArticoliClick},
@@ -451,6 +457,38 @@ void TForm1::btnAttivitaCalendarioClick()
         frmGrigliaCalendario->BitBtn3Click();
         frmGrigliaCalendario->ShowModal();
         form_DB->TableCalendario.setFilter(QString());
+    });
+}
+
+// The exam list as the archive: every exam, with Aggiungi and Elimina
+// enabled for this showing only.
+void TForm1::btnArchivioEsamiClick()
+{
+    ShowingErrors([] {
+        form_DB->Table1.setFilter(QString());
+        EsameScelto = false;
+        Form2->spdElimina->setEnabled(true);
+        Form2->spdInserisci->setEnabled(true);
+        PrefiltroEsami.clear();
+        Form2->BitBtn3Click();
+        ArchivioEsamiAttivo = true;
+        Form2->ShowModal();
+        ArchivioEsamiAttivo = false;
+        Form2->spdElimina->setEnabled(false);
+        Form2->spdInserisci->setEnabled(false);
+        form_DB->Table1.setFilter(QString());
+    });
+}
+
+// The group list opens and closes on every group, its search boxes empty.
+void TForm1::BitBtn1Click()
+{
+    ShowingErrors([] {
+        frmGrigliaGruppiEsami->search()->clear();
+        form_DB->TableGruppiEsamiTestata.setFilter(QString());
+        frmGrigliaGruppiEsami->ShowModal();
+        frmGrigliaGruppiEsami->search()->clear();
+        form_DB->TableGruppiEsamiTestata.setFilter(QString());
     });
 }
 

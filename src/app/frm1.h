@@ -115,6 +115,8 @@ public:
     void btnArchivioPazientiClick();
     void btnArchivioTipologieClick();
     void btnAttivitaCalendarioClick();
+    void btnArchivioEsamiClick();
+    void BitBtn1Click();
     void btnEsportazioniClick();
     void btnUtilityRealizzazioneClick();
 

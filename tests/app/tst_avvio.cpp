@@ -200,26 +200,26 @@ void TestAvvio::updateScript_data()
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<QString>("expected");
     QTest::newRow("two statements joined by one ;")
-        << QByteArray("insert into Branche (Descrizione) values ('Cardiologia');"
-                      "insert into Branche (Descrizione) values ('Neurologia')")
+        << QByteArray("insert into TipologiaCalendario (Descrizione) values ('Cardiologia');"
+                      "insert into TipologiaCalendario (Descrizione) values ('Neurologia')")
         << "Cardiologia|Neurologia";
     QTest::newRow("each followed by ; and a line break")
-        << QByteArray("insert into Branche (Descrizione) values ('Cardiologia');\r\n"
-                      "insert into Branche (Descrizione) values ('Neurologia');\r\n")
+        << QByteArray("insert into TipologiaCalendario (Descrizione) values ('Cardiologia');\r\n"
+                      "insert into TipologiaCalendario (Descrizione) values ('Neurologia');\r\n")
         << "Cardiologia|Neurologia";
     QTest::newRow("empty pieces and ; inside literals")
-        << QByteArray("insert into Branche (Descrizione) values ('Cardio;logia');;\r\n"
-                      "insert into Branche (Descrizione) values (\"Neuro;logia\");  \r\n;")
+        << QByteArray("insert into TipologiaCalendario (Descrizione) values ('Cardio;logia');;\r\n"
+                      "insert into TipologiaCalendario (Descrizione) values (\"Neuro;logia\");  \r\n;")
         << "Cardio;logia|Neuro;logia";
     // Written by an editor of this system, or by an old Windows one.
     QTest::newRow("UTF-8 with a byte-order mark")
-        << QByteArray("\xEF\xBB\xBFinsert into Branche (Descrizione) values ('Citt\xC3\xA0');")
+        << QByteArray("\xEF\xBB\xBFinsert into TipologiaCalendario (Descrizione) values ('Citt\xC3\xA0');")
         << QStringLiteral("Citt\u00E0");
     QTest::newRow("UTF-8 without one")
-        << QByteArray("insert into Branche (Descrizione) values ('Citt\xC3\xA0')")
+        << QByteArray("insert into TipologiaCalendario (Descrizione) values ('Citt\xC3\xA0')")
         << QStringLiteral("Citt\u00E0");
     QTest::newRow("one byte per character")
-        << QByteArray("insert into Branche (Descrizione) values ('Citt\xE0')")
+        << QByteArray("insert into TipologiaCalendario (Descrizione) values ('Citt\xE0')")
         << QStringLiteral("Citt\u00E0");
 }
 
@@ -237,7 +237,7 @@ void TestAvvio::updateScript()
     QCOMPARE(start(), Avvio::Esito::Completato);
     QVERIFY2(m_ui.errors.isEmpty(), qPrintable(m_ui.errors.join(u'\n')));
     QCOMPARE(m_database->scalar(QStringLiteral("select group_concat(Descrizione, '|') from "
-                                               "(select Descrizione from Branche order by Id)")),
+                                               "(select Descrizione from TipologiaCalendario order by Id)")),
              expected);
     QVERIFY(!QFile::exists(scriptPath));
     QVERIFY(m_data->Connessione.Connected());
@@ -247,8 +247,8 @@ void TestAvvio::failingUpdateScriptIsRolledBackAndRetried()
 {
     pointAtTestDatabase();
     const QString scriptPath = m_database->folder() + QStringLiteral("SQLAggio.sql");
-    const QByteArray failing = "insert into Branche (Descrizione) values ('Cardiologia');"
-                               "alter table Branche add column Codice TEXT(10);"
+    const QByteArray failing = "insert into TipologiaCalendario (Descrizione) values ('Cardiologia');"
+                               "alter table TipologiaCalendario add column Codice TEXT(10);"
                                "insert into TabellaAssente (Descrizione) values ('x');";
     auto writeScript = [&](const QByteArray &script) {
         QFile file(scriptPath);
@@ -261,8 +261,8 @@ void TestAvvio::failingUpdateScriptIsRolledBackAndRetried()
     QCOMPARE(start(), Avvio::Esito::Fallito);
     QCOMPARE(m_ui.errors.size(), 1);
     QVERIFY2(m_ui.errors.first().contains(QStringLiteral("TabellaAssente")), qPrintable(m_ui.errors.first()));
-    QCOMPARE(m_database->scalar(QStringLiteral("select count(*) from Branche")), QStringLiteral("0"));
-    QCOMPARE(m_database->scalar(QStringLiteral("select count(*) from pragma_table_info('Branche') "
+    QCOMPARE(m_database->scalar(QStringLiteral("select count(*) from TipologiaCalendario")), QStringLiteral("0"));
+    QCOMPARE(m_database->scalar(QStringLiteral("select count(*) from pragma_table_info('TipologiaCalendario') "
                                                "where name = 'Codice'")),
              QStringLiteral("0"));
     QVERIFY(QFile::exists(scriptPath));
@@ -274,8 +274,8 @@ void TestAvvio::failingUpdateScriptIsRolledBackAndRetried()
     // first statement.
     writeScript(failing.left(failing.lastIndexOf("insert")));
     QCOMPARE(start(), Avvio::Esito::Completato);
-    QCOMPARE(m_database->scalar(QStringLiteral("select count(*) from Branche")), QStringLiteral("1"));
-    QCOMPARE(m_database->scalar(QStringLiteral("select count(*) from pragma_table_info('Branche') "
+    QCOMPARE(m_database->scalar(QStringLiteral("select count(*) from TipologiaCalendario")), QStringLiteral("1"));
+    QCOMPARE(m_database->scalar(QStringLiteral("select count(*) from pragma_table_info('TipologiaCalendario') "
                                                "where name = 'Codice'")),
              QStringLiteral("1"));
     QVERIFY(!QFile::exists(scriptPath));
@@ -467,12 +467,12 @@ void TestAvvio::lavoraInRete()
     QFETCH(QString, password);
     QFETCH(bool, switched);
     pointAtTestDatabase();
-    m_database->exec(QStringLiteral("insert into Branche (Descrizione) values ('Prima'); "
+    m_database->exec(QStringLiteral("insert into TipologiaCalendario (Descrizione) values ('Prima'); "
                                     "update ditta set RagSoc = 'Prima Sede'"));
     QCOMPARE(start(), Avvio::Esito::Completato);
 
     TestDatabase other;
-    other.exec(QStringLiteral("insert into Branche (Descrizione) values ('Seconda'); "
+    other.exec(QStringLiteral("insert into TipologiaCalendario (Descrizione) values ('Seconda'); "
                               "update ditta set RagSoc = 'Seconda Sede'"));
     if (target == QLatin1String("protected"))
         other.exec(QStringLiteral("update opzioni set PasswordAmministratore = %1")
@@ -498,8 +498,8 @@ void TestAvvio::lavoraInRete()
     QCOMPARE(DatabasePath, expectedPath);
     QCOMPARE(m_data->Connessione.databasePath(), expectedPath);
     QCOMPARE(m_ui.errors.isEmpty(), switched);
-    QVERIFY(m_data->TableBranche.Active());
-    QCOMPARE(m_data->TableBranche.FieldByName(QStringLiteral("Descrizione"))->AsString(),
+    QVERIFY(m_data->TableTipologiaCalendario.Active());
+    QCOMPARE(m_data->TableTipologiaCalendario.FieldByName(QStringLiteral("Descrizione"))->AsString(),
              switched ? QStringLiteral("Seconda") : QStringLiteral("Prima"));
     QCOMPARE(m_ui.caption, switched ? QStringLiteral("Tolvanera - Seconda Sede") : QStringLiteral("Tolvanera - Prima Sede"));
     if (target == QLatin1String("clear"))

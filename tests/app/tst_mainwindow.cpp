@@ -8,6 +8,9 @@
 #include "app/Splash.h"
 #include "app/Tolvanera.h"
 #include "app/frm1.h"
+#include "lab/GrigliaGruppiEsami.h"
+#include "lab/SceltaEsami.h"
+#include "lab/articoli.h"
 #include "patients/GrigliaPazienti.h"
 #include "lab/ArchivioTipologie.h"
 #include "lab/GrigliaCalendario.h"
@@ -19,6 +22,7 @@
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/SpeedButton.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -81,6 +85,8 @@ private Q_SLOTS:
     void calendarOpensWithoutSearchAndLeavesNoFilter();
     void calendarHistoryListsTheRangeInHistoryMode();
     void typesHubOpensBesideTheWindow();
+    void examArchiveOpensOnEveryExamWithItsOwnButtons();
+    void examGroupsOpenOnEveryGroup();
 
     void lavoraInRete_data();
     void lavoraInRete();
@@ -567,6 +573,54 @@ void TestMainWindow::typesHubOpensBesideTheWindow()
     QVERIFY(!frmArchivioTipologie->isModal());
     frmArchivioTipologie->spdIndietro->click();
     QVERIFY(!frmArchivioTipologie->isVisible());
+}
+
+void TestMainWindow::examArchiveOpensOnEveryExamWithItsOwnButtons()
+{
+    m_database->exec(QStringLiteral("insert into Esami (Codice, Descrizione) values ('A1', 'Emocromo'), ('B2', 'Glicemia')"));
+    showMainWindow();
+    form_DB->Table1.Requery();
+    form_DB->Table1.setFilter(QStringLiteral("Codice = 'A1'")); // what a picker search left
+    Form2->Edit2->setText(QStringLiteral("Emo"));
+    EsameScelto = true;
+    int shown = -1;
+    bool archive = false;
+    bool buttons = false;
+    QTimer::singleShot(0, [&] {
+        shown = form_DB->Table1.RecordCount();
+        archive = ArchivioEsamiAttivo && !EsameScelto;
+        buttons = Form2->spdInserisci->isEnabled() && Form2->spdElimina->isEnabled();
+        Form2->spdIndietro->click();
+    });
+    Form1->btnArchivioEsami->click();
+    QCOMPARE(shown, 2);
+    QVERIFY(archive);
+    QVERIFY(buttons);
+    QVERIFY(!ArchivioEsamiAttivo);
+    QVERIFY(!Form2->spdInserisci->isEnabled() && !Form2->spdElimina->isEnabled());
+    QVERIFY(Form2->Edit2->text().isEmpty());
+    QCOMPARE(form_DB->Table1.Filter(), QString());
+}
+
+void TestMainWindow::examGroupsOpenOnEveryGroup()
+{
+    m_database->exec(QStringLiteral("insert into GruppoEsami (Codice, Descrizione) values ('G1', 'Base'), ('G2', 'Cuore')"));
+    showMainWindow();
+    form_DB->TableGruppiEsamiTestata.Requery();
+    auto *description = frmGrigliaGruppiEsami->findChild<QLineEdit *>(QStringLiteral("Edit2"));
+    QVERIFY(description);
+    description->setText(QStringLiteral("Cu"));
+    int shown = -1;
+    QTimer::singleShot(0, [&] {
+        shown = form_DB->TableGruppiEsamiTestata.RecordCount();
+        description->setText(QStringLiteral("Ba"));
+        frmGrigliaGruppiEsami->Close();
+    });
+    Form1->BitBtn1->click();
+    QCOMPARE(shown, 2);
+    QVERIFY(description->text().isEmpty());
+    QCOMPARE(form_DB->TableGruppiEsamiTestata.Filter(), QString());
+    QCOMPARE(form_DB->TableGruppiEsamiTestata.RecordCount(), 2);
 }
 
 void TestMainWindow::lavoraInRete_data()

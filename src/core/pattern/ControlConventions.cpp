@@ -9,6 +9,7 @@
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
+#include <QPalette>
 #include <QWidget>
 
 void UseFocusColours(QWidget *control)
@@ -16,6 +17,15 @@ void UseFocusColours(QWidget *control)
     ui::ControlEvents *events = ui::ControlEvents::of(control);
     QObject::connect(events, &ui::ControlEvents::enter, control, [control] { ui::paintFocused(control); });
     QObject::connect(events, &ui::ControlEvents::exit, control, [control] { ui::paintLeft(control); });
+}
+
+void UseSearchPanelColour(QWidget *panel)
+{
+    constexpr int lightGreen = 8454016;
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, ui::toQColor(lightGreen));
+    panel->setPalette(palette);
+    panel->setAutoFillBackground(true);
 }
 
 void UseKeyNavigation(QWidget *control)

@@ -16,6 +16,9 @@ class Dataset;
 // Aqua while the control has the focus, white once it is left.
 void UseFocusColours(QWidget *control);
 
+// The light green of a list's search panel; the boxes in it stay white.
+void UseSearchPanelColour(QWidget *panel);
+
 // Enter or Down moves the focus to the next control, Up to the previous.
 void UseKeyNavigation(QWidget *control);
 

@@ -28,12 +28,6 @@ namespace {
 const QString KeyField = QStringLiteral("ID");
 const QString NewKeyField = QStringLiteral("Id");
 
-QString toggledSort(const QString &current, const QString &fieldName)
-{
-    const bool ascending = current.endsWith(QLatin1String("ASC"));
-    return fieldName + (ascending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
-}
-
 void setFields(db::Dataset &dataset, const QStringList &fieldNames, const QString &value)
 {
     for (const QString &name : fieldNames)
@@ -41,6 +35,12 @@ void setFields(db::Dataset &dataset, const QStringList &fieldNames, const QStrin
 }
 
 } // namespace
+
+void SortByTitle(db::Dataset &dataset, const QString &fieldName)
+{
+    const bool ascending = dataset.Sort().endsWith(QLatin1String("ASC"));
+    dataset.setSort(fieldName + (ascending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
+}
 
 ListForm::ListForm(ui::DataSource *source, QWidget *parent)
     : ui::Form(parent), m_source(source), m_layout(new QVBoxLayout(this))
@@ -158,10 +158,7 @@ void ListForm::DBGrid1TitleClick(const ui::DBGridColumn &column)
 {
     if (!m_titleSort)
         return;
-    RunShowingErrors(this, [this, &column] {
-        db::Dataset &set = dataset();
-        set.setSort(toggledSort(set.Sort(), column.FieldName()));
-    });
+    RunShowingErrors(this, [this, &column] { SortByTitle(dataset(), column.FieldName()); });
 }
 
 // --- deletion -----------------------------------------------------------------

@@ -27,6 +27,10 @@ class SpeedButton;
 // through its list.
 extern bool EliminaSenzaConferma;
 
+// The title-click sort: the column ascending, or descending when the
+// current sort text ends in "ASC", whatever column that names.
+void SortByTitle(db::Dataset &dataset, const QString &fieldName);
+
 // The commands of a list grid's popup menu.
 enum class GridCommand {
     SelectAll,    // marks every row of the list
@@ -84,8 +88,7 @@ public Q_SLOTS:
     virtual void spdInserisciClick();
     // The detail on the current record; nothing on an empty list.
     virtual void spdAvantiClick();
-    // Sorts by the column ascending, or descending when the current sort
-    // text ends in "ASC", whatever column that names.
+    // SortByTitle on the list's dataset.
     virtual void DBGrid1TitleClick(const ui::DBGridColumn &column);
     virtual void DBGrid1DblClick();
 

@@ -170,9 +170,17 @@ QString SearchPanel::dateConditions() const
     return conditions.join(QStringLiteral(" and "));
 }
 
+QString SearchPanel::leadingCondition() const
+{
+    return m_leading ? m_leading() : QString();
+}
+
 QString SearchPanel::filterText() const
 {
     QStringList conditions;
+    const QString leading = leadingCondition();
+    if (!leading.isEmpty())
+        conditions.append(leading);
     for (const TextBox &text : m_texts) {
         const QString typed = text.box ? text.box->text() : QString();
         // No trimming: a box holding blanks searches for them.
@@ -242,7 +250,7 @@ void SearchPanel::reset()
     if (!set)
         return;
     try {
-        set->setFilter(QString());
+        set->setFilter(leadingCondition());
     } catch (const db::Error &error) {
         ShowError(m_form, error.message());
     }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 class QLineEdit;
 class QWidget;
@@ -49,6 +50,9 @@ public:
     // goes to the first text box. A day picked in the picker wins over the
     // date boxes until the panel is reset; the picker starts on today.
     void addDates(ui::MaskEdit *from, ui::MaskEdit *to, ui::MonthCalendar *dayPicker = nullptr);
+    // A condition that code sets (not typed): it stands before the boxes'
+    // conditions, and it is the whole filter after a reset. Empty: none.
+    void setLeadingCondition(std::function<QString()> condition) { m_leading = std::move(condition); }
 
     QString filterText() const;
     bool dayFilter() const { return m_dayFilter; }
@@ -61,7 +65,8 @@ public Q_SLOTS:
     // Sets the filter; a filter the dataset refuses is shown as an error
     // and every row shows.
     void run();
-    // clear, and every row shows (the Filtered switch is left alone).
+    // clear, and every row shows, or those of the leading condition (the
+    // Filtered switch is left alone).
     void reset();
 
 private:
@@ -80,6 +85,7 @@ private:
     void pickDay();
     QString dateConditions() const;
     void tellImpossibleDates() const;
+    QString leadingCondition() const;
 
     QWidget *m_form;
     QPointer<ui::DataSource> m_source;
@@ -91,4 +97,5 @@ private:
     QPointer<ui::MaskEdit> m_to;
     QPointer<ui::MonthCalendar> m_dayPicker;
     bool m_dayFilter = false;
+    std::function<QString()> m_leading;
 };

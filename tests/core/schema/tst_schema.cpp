@@ -309,8 +309,14 @@ void TestSchema::seededRows()
     QCOMPARE(db.value("SELECT Colore FROM Colori WHERE Descrizione = 'Rosso'"), QStringLiteral("255"));
     QCOMPARE(db.rows("SELECT Id, Descrizione FROM TipoEsportazioniCrystalReport WHERE Attivo = 1"),
              (QList<QStringList>{{"3", "PDF"}}));
+    // The branches of the outpatient specialist catalogue, by their numbers.
+    QCOMPARE(db.value("SELECT count(*) FROM Branche"), QStringLiteral("26"));
+    QCOMPARE(db.rows("SELECT Id, Descrizione FROM Branche WHERE Id IN (2, 11, 26) ORDER BY Id"),
+             (QList<QStringList>{{"2", "Cardiologia"},
+                                 {"11", "Laboratorio analisi chimico cliniche e microbiologiche"},
+                                 {"26", "Altre prestazioni"}}));
     for (const char *empty : {"Pazienti", "Comuni", "Province", "regioni", "Nazioni", "Indirizzi",
-                              "Esami", "EsamiRegionali", "Branche", "QueryCreazioneStampe"})
+                              "Esami", "EsamiRegionali", "QueryCreazioneStampe"})
         QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM %1").arg(empty)), QStringLiteral("0"));
 }
 

@@ -372,12 +372,12 @@ private Q_SLOTS:
         int changed = -1;
         QVERIFY(!command.Execute(&changed));
         QCOMPARE(changed, 2);
-        command.CommandText = QStringLiteral("insert into Branche (Descrizione) values ('Cardiologia')");
+        command.CommandText = QStringLiteral("insert into TipologiaCalendario (Descrizione) values ('Cardiologia')");
         command.Execute();
         command.CommandText = QStringLiteral("SELECT @@IDENTITY as ID;");
         auto identity = command.Execute();
         QCOMPARE(identity->FieldByName("ID")->AsInteger(),
-                 m_db->scalar("select max(Id) from Branche").toInt());
+                 m_db->scalar("select max(Id) from TipologiaCalendario").toInt());
         command.CommandText = QStringLiteral("select * from NonEsiste");
         QVERIFY_THROWS_EXCEPTION(db::Error, command.Execute());
     }
@@ -385,22 +385,22 @@ private Q_SLOTS:
     void twoWorkstationsOnOneFile()
     {
         auto other = m_db->connect();
-        auto mine = open(QStringLiteral("select * from Branche"));
-        other->Execute(QStringLiteral("insert into Branche (Descrizione) values ('Radiologia')"));
+        auto mine = open(QStringLiteral("select * from TipologiaCalendario"));
+        other->Execute(QStringLiteral("insert into TipologiaCalendario (Descrizione) values ('Radiologia')"));
         QCOMPARE(mine->RecordCount(), 0);
         mine->Requery();
         QCOMPARE(mine->RecordCount(), 1);
 
         // A writer waits for the other's lock instead of failing.
         other->BeginTrans();
-        other->Execute(QStringLiteral("update Branche set Descrizione = 'Ecografia'"));
+        other->Execute(QStringLiteral("update TipologiaCalendario set Descrizione = 'Ecografia'"));
         std::thread release([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(400));
             other->CommitTrans();
         });
-        m_connection->Execute(QStringLiteral("update Branche set Descrizione = 'Dermatologia'"));
+        m_connection->Execute(QStringLiteral("update TipologiaCalendario set Descrizione = 'Dermatologia'"));
         release.join();
-        QCOMPARE(m_db->scalar("select Descrizione from Branche"), QStringLiteral("Dermatologia"));
+        QCOMPARE(m_db->scalar("select Descrizione from TipologiaCalendario"), QStringLiteral("Dermatologia"));
     }
 
     // A dataset may outlive its connection (a query a form keeps until the

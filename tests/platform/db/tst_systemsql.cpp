@@ -133,7 +133,7 @@ private Q_SLOTS:
             {"select * from Avvisi Order by Descrizione", 0},
             {"select top 1 * from TempAvvisi where NomeComputer ='PC1'", 1},
             {"select * from TempAvvisiPazienti where NomeComputer ='PC1'", 2},
-            {"select * from Branche Order by Descrizione", 0},
+            {"select * from Branche Order by Descrizione", 26},
             {"select * from EsamiRegionali Order by Descrizione", 0},
             {"select * from GruppoEsami order by Descrizione", 0},
             {"select top 1 * from GruppoEsami_Righe order by Ordine", 0},

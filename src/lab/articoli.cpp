@@ -1,0 +1,198 @@
+#include "lab/articoli.h"
+
+#include "core/DB.h"
+#include "core/pattern/ControlConventions.h"
+#include "core/pattern/GridLayouts.h"
+#include "core/pattern/SearchPanel.h"
+#include "lab/SceltaEsami.h"
+#include "lab/articoliDettaglio.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/BitBtn.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/SpeedButton.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+TForm2 *Form2 = nullptr;
+
+namespace {
+
+const QString GridKey = QStringLiteral("Form2_Griglia");
+const QString KeyField = QStringLiteral("ID");
+
+QLineEdit *searchBox(QWidget *parent, const char *name)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+} // namespace
+
+TForm2::TForm2(QWidget *parent)
+    : ListForm(&form_DB->Source1, parent)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Esami"));
+    setHelpContext(700);
+    setBorderIcons(biHelp);
+    setWindowState(Qt::WindowMaximized);
+
+    // Enabled only while the main window shows the list as the archive.
+    spdElimina->setEnabled(false);
+    spdInserisci->setEnabled(false);
+
+    DBGrid1->setMultiSelect(true);
+    DBGrid1->Columns().Add(QStringLiteral("Codice"), 68);
+    DBGrid1->Columns().Add(QStringLiteral("Descrizione"), 489);
+    DBGrid1->Columns().Add(QStringLiteral("Branca"), 192);
+    setGridLayout(GridKey, &form_DB->TableGriglie, NomeComputer, true);
+    RegisterStartupGrid(GridKey, DBGrid1);
+    addGridCommand(GridCommand::SelectAll, QStringLiteral("Seleziona Tutti"), QStringLiteral("SelezionaTutti1"));
+    addGridCommand(GridCommand::SaveLayout, QStringLiteral("Salva Griglia"), QStringLiteral("SalvaGriglia1"));
+    addGridCommand(GridCommand::RemoveColumn, QStringLiteral("Elimina colonna"), QStringLiteral("eliminacolonna1"));
+    addGridCommand(GridCommand::ResetLayout, QStringLiteral("Reset Griglia"), QStringLiteral("ResetColonne1"));
+    Contarecords1 = PopupMenu1->addAction(QStringLiteral("Conta records"));
+    Contarecords1->setObjectName(QStringLiteral("Contarecords1"));
+    connect(Contarecords1, &QAction::triggered, this, &TForm2::Contarecords1Click);
+
+    setDeleteQuestion(QStringLiteral("Sei sicuro di voler eliminare l'esame"), true);
+    setFieldDefaults(QStringLiteral("Esami"), &form_DB->TablePersonalizzazioni);
+
+    buildSearchPanel();
+}
+
+void TForm2::buildSearchPanel()
+{
+    GroupBox1 = new QGroupBox(QStringLiteral("Cerca Per:"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    UseSearchPanelColour(GroupBox1);
+    // Created in tab order.
+    Edit2 = searchBox(GroupBox1, "Edit2");
+    Edit4 = searchBox(GroupBox1, "Edit4");
+    Edit1 = searchBox(GroupBox1, "Edit1");
+    BitBtn3 = new ui::BitBtn(QStringLiteral("reset"), GroupBox1);
+    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    BitBtn2 = new ui::BitBtn(QStringLiteral("cerca"), GroupBox1);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+
+    auto *boxes = new QGridLayout(GroupBox1);
+    const std::pair<const char *, QLineEdit *> labelled[] = {
+        {"Descrizione", Edit2}, {"Branca", Edit4}, {"Codice", Edit1}};
+    int column = 0;
+    for (const auto &[label, box] : labelled) {
+        boxes->addWidget(new QLabel(QString::fromLatin1(label), GroupBox1), 0, column);
+        boxes->addWidget(box, 1, column);
+        boxes->setColumnStretch(column, column == 0 ? 3 : 1);
+        ++column;
+    }
+    boxes->addWidget(BitBtn3, 1, column++);
+    boxes->addWidget(BitBtn2, 1, column);
+    mainLayout()->addWidget(GroupBox1);
+
+    // The conditions stand in this order, whatever the tab order.
+    auto *panel = new SearchPanel(this, &form_DB->Source1, SearchKeys::SearchOnEnter);
+    panel->setLeadingCondition([] { return PrefiltroEsami; });
+    panel->addText(Edit2, QStringLiteral("Descrizione"));
+    panel->addText(Edit1, QStringLiteral("Codice"));
+    panel->addText(Edit4, QStringLiteral("Branca"));
+    setSearchPanel(panel);
+    connect(BitBtn2, &QAbstractButton::clicked, this, &TForm2::BitBtn2Click);
+    connect(BitBtn3, &QAbstractButton::clicked, this, &TForm2::BitBtn3Click);
+}
+
+DetailForm *TForm2::detailForm() const
+{
+    return Form3;
+}
+
+void TForm2::BitBtn2Click()
+{
+    search()->run();
+}
+
+void TForm2::BitBtn3Click()
+{
+    search()->reset();
+}
+
+void TForm2::spdIndietroClick()
+{
+    EsameScelto = false;
+    Close();
+}
+
+// The keys of the marked rows in the list's order; without marks the key of
+// the row under the cursor. The cursor ends on the last marked row.
+QList<qint64> TForm2::chosenKeys()
+{
+    db::Dataset &set = dataset();
+    const QList<qint64> marked = DBGrid1->SelectedRows();
+    if (marked.isEmpty())
+        return {set.FieldByName(KeyField)->AsLargeInt()};
+    QList<qint64> keys;
+    set.DisableControls();
+    const auto enable = qScopeGuard([&set] { set.EnableControls(); });
+    for (const qint64 bookmark : marked) {
+        set.GotoBookmark(bookmark);
+        keys.append(set.FieldByName(KeyField)->AsLargeInt());
+    }
+    return keys;
+}
+
+void TForm2::spdAvantiClick()
+{
+    if (dataset().RecordCount() < 1)
+        return;
+    QList<qint64> keys;
+    if (!RunShowingErrors(this, [&] { keys = chosenKeys(); }))
+        return;
+    WhereEsamiSelezionati = ClausolaEsamiScelti(keys);
+    EsameScelto = true;
+    Form3->setModified(false);
+    if (!ArchivioEsamiAttivo) {
+        Close();
+        return;
+    }
+    Form3->PageControl1->setActivePageIndex(0);
+    openDetail();
+}
+
+void TForm2::spdInserisciClick()
+{
+    BitBtn3Click();
+    if (!beginNewRecord() || !storeNewRecord())
+        return;
+    WhereEsamiSelezionati = ClausolaEsamiScelti({dataset().FieldByName(KeyField)->AsLargeInt()});
+    EsameScelto = true;
+    if (!ArchivioEsamiAttivo) {
+        Close();
+        return;
+    }
+    Form3->PageControl1->setActivePageIndex(0);
+    showNewRecord();
+    Form3->PageControl1->setActivePageIndex(0);
+}
+
+void TForm2::setInitialValues(db::Dataset &dataset)
+{
+    dataset.FieldByName(QStringLiteral("Branca_id"))->SetAsInteger(0);
+}
+
+void TForm2::Contarecords1Click()
+{
+    const int count = dataset().RecordCount();
+    if (count < 1)
+        return;
+    ui::MessageService::messageBox(this, QString::number(count), QStringLiteral("Numero dei records"),
+                                   ui::MessageButtons::Ok);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/support/CoreFixture.h"
+
+#include "core/DB.h"
+#include "platform/ui/MessageService.h"
+
+#include <QStringList>
+#include <memory>
+
+namespace ui {
+class DBGrid;
+}
+
+// A program folder and a database holding a small exam catalogue, the data
+// module connected to it as this workstation, and the exam forms built over
+// it, none shown.
+//
+// Exams, in the list's order (by search text):
+//   row 0  Id 7   A12  Emocromo                 Laboratorio analisi ...
+//   row 1  Id 9   B01  Ecografia addome         Diagnostica per immagini ...
+//   row 2  Id 12  C05  Elettrocardiogramma      Cardiologia
+//   row 3  Id 15  D'1  Radiografia dell'anca    (no branch)
+//   row 4  Id 27  e1   Glicemia                 Laboratorio analisi ...
+// Regional catalogue: 12.34 Visita cardiologica, 12.40 Ecocardiogramma,
+// 90.62 Emocromo completo.
+// Groups: 1 G1 "Controllo base" with Emocromo (Ordine 1), Elettrocardiogramma
+// (Ordine 2) and a row without exam; 2 G2 "Cuore", without rows.
+class LabFixture {
+public:
+    LabFixture();
+    ~LabFixture();
+
+    static QList<int> examsInOrder() { return {7, 9, 12, 15, 27}; }
+
+    QString databasePath() const { return m_database.path(); }
+    void exec(const QString &sql) const { m_database.exec(sql); }
+    QString scalar(const QString &sql) const { return m_database.scalar(sql); }
+    QStringList shownMessages() const; // "title: text"
+    void clearMessages() { m_script.clear(); }
+    ui::MessageService::Script &script() { return m_script; }
+    const ProgramFolderFixture &program() const { return m_program; }
+
+    db::Dataset &exams() const { return form_DB->Table1; }
+    void locateExam(int id) const;
+    // Marks rows of the grid as a Ctrl+click on each does.
+    static void ctrlClickRows(ui::DBGrid *grid, const QList<int> &rows);
+
+private:
+    ProgramFolderFixture m_program;
+    TestDatabase m_database;
+    ui::MessageService::Script m_script;
+    std::unique_ptr<Tform_DB> m_data;
+};
