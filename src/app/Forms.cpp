@@ -5,6 +5,11 @@
 #include "app/Pass.h"
 #include "app/Realizzazione.h"
 #include "app/frm1.h"
+#include "patients/Avvisi.h"
+#include "patients/AvvisiPazienti_Campi.h"
+#include "patients/AvvisiPazienti_Filtri.h"
+#include "patients/AvvisiPazienti_Griglia.h"
+#include "patients/GrigliaAvvisi.h"
 #include "patients/GrigliaPazienti.h"
 #include "patients/IndirizziEmail.h"
 #include "patients/InsEmail.h"
@@ -20,4 +25,9 @@ void CreateProgramForms(ApplicationForms &forms)
     forms.CreateForm(frmIndirizziEmail);
     forms.CreateForm(frmGrigliaPazienti);
     forms.CreateForm(frmPazientiDettaglio);
+    forms.CreateForm(frmAvvisi);
+    forms.CreateForm(frmAvvisiPazienti_Campi);
+    forms.CreateForm(frmAvvisiPazienti_Filtri);
+    forms.CreateForm(frmAvvisiPazienti_Griglia);
+    forms.CreateForm(frmGrigliaAvvisi);
 }

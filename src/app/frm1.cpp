@@ -8,6 +8,8 @@
 #include "app/Realizzazione.h"
 #include "core/helpers/ProgramSettings.h"
 #include "core/pattern/SearchPanel.h"
+#include "patients/AvvisiPazienti_Campi.h"
+#include "patients/GrigliaAvvisi.h"
 #include "patients/GrigliaPazienti.h"
 #include "core/pattern/GridLayouts.h"
 #include "platform/help/Help.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/BitBtn.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/ControlEvents.h"
+#include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/HelpHook.h"
 #include "platform/ui/ItalianLocale.h"
 #include "platform/ui/KeyNavigation.h"
@@ -33,6 +36,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -336,6 +340,8 @@ void TForm1::connectHandlers()
     connect(this, &ui::Form::activated, this, &TForm1::FormActivate);
     const std::pair<QAbstractButton *, void (TForm1::*)()> clicks[] = {
         {btnArchivioPazienti, &TForm1::btnArchivioPazientiClick},
+        {btnArchivioAvvisi, &TForm1::btnArchivioAvvisiClick},
+        {btnAttivitaAvvisiPazienti, &TForm1::btnAttivitaAvvisiPazientiClick},
         {btnEsportazioni, &TForm1::btnEsportazioniClick},
         {btnUtilityRealizzazione, &TForm1::btnUtilityRealizzazioneClick},
         {btnStampeArticoli, &TForm1::btnStampeArticoliClick},
@@ -432,6 +438,22 @@ void TForm1::btnArchivioPazientiClick()
         frmGrigliaPazienti->search()->clear();
         form_DB->TablePazienti.setFilter(QStringLiteral("Annullato = 0"));
     });
+}
+
+void TForm1::btnArchivioAvvisiClick()
+{
+    ShowingErrors([] {
+        form_DB->TableAvvisi.setFilter(QString());
+        frmGrigliaAvvisi->ShowModal();
+        frmGrigliaAvvisi->Edit1->clear();
+        form_DB->TableAvvisi.setFilter(QString());
+    });
+}
+
+void TForm1::btnAttivitaAvvisiPazientiClick()
+{
+    frmAvvisiPazienti_Campi->DBLookupComboBox1->setListFieldIndex(0);
+    frmAvvisiPazienti_Campi->ShowModal();
 }
 
 void TForm1::btnEsportazioniClick()

@@ -112,6 +112,8 @@ public:
     bool ApplicationEvents1Help(int context);
 
     void btnArchivioPazientiClick();
+    void btnArchivioAvvisiClick();
+    void btnAttivitaAvvisiPazientiClick();
     void btnEsportazioniClick();
     void btnUtilityRealizzazioneClick();
 
