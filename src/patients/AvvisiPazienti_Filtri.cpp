@@ -55,7 +55,7 @@ TfrmAvvisiPazienti_Filtri::TfrmAvvisiPazienti_Filtri(QWidget *parent)
     setWindowTitle(QStringLiteral("Avvisi per Pazienti"));
     setHelpContext(1500);
     setBorderIcons(biHelp);
-    resize(640, 400);
+    resize(640, 340);
 
     ToolBar1 = new Toolbar(this);
     spdHelp = ToolBar1->add(QStringLiteral("spdHelp"), QStringLiteral("Aiuto"));

@@ -393,6 +393,15 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(f->program().stampaMarker()));
     }
 
+    void stampaWithoutTheReportPrinterSaysSo()
+    {
+        printWith([] {});
+        const QStringList messages = f->shownMessages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.at(0).contains(QLatin1String("Impossibile avviare il programma di stampa")),
+                 qPrintable(messages.at(0)));
+    }
+
     // A write refused halfway leaves the last print's rows as they were and
     // starts no print.
     void aRefusedWriteChangesNothingAndPrintsNothing()

@@ -1,5 +1,6 @@
 #include "NoticesFixture.h"
 
+#include "PatientsFixture.h"
 #include "patients/Avvisi.h"
 #include "patients/AvvisiPazienti_Campi.h"
 #include "patients/AvvisiPazienti_Filtri.h"
@@ -59,12 +60,7 @@ NoticesFixture::NoticesFixture()
         "insert into TempAvvisiPazienti (NomeComputer, Paziente_ID) values (%3, 1), (%3, 4), (%4, 2);")
                         .arg(sqliteText(richiamoText()), sqliteText(promemoriaText()),
                              sqliteText(otherWorkstation()), sqliteText(testWorkstation())));
-    m_data = std::make_unique<Tform_DB>();
-    form_DB = m_data.get();
-    NomeComputer = testWorkstation();
-    m_data->Connessione.setConnectionString(m_database.connectionString());
-    m_data->Connessione.Open();
-    m_data->cmdConnessioneClick();
+    m_data = PatientsFixture::connectedDataModule(m_database);
     frmAvvisi = new TfrmAvvisi;
     frmAvvisiPazienti_Campi = new TfrmAvvisiPazienti_Campi;
     frmAvvisiPazienti_Filtri = new TfrmAvvisiPazienti_Filtri;
@@ -92,8 +88,5 @@ QString NoticesFixture::chosenPatients(const QString &workstation) const
 
 QStringList NoticesFixture::shownMessages() const
 {
-    QStringList texts;
-    for (const ui::ShownMessage &message : m_script.messages())
-        texts.append(message.title + QStringLiteral(": ") + message.text);
-    return texts;
+    return PatientsFixture::messagesShown(m_script);
 }
