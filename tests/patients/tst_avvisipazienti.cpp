@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QtTest>
 
 using ui::MessageAnswer;
@@ -458,8 +459,13 @@ private Q_SLOTS:
             const QString &letter = letters.at(i);
             for (const QString &line : addressed[i] + textLines)
                 QVERIFY2(letter.contains(line), qPrintable(line + QStringLiteral(" missing in:\n") + letter));
-            // The text keeps its line breaks: each line on a line of its own.
-            QVERIFY2(letter.indexOf(textLines.at(0)) < letter.indexOf(textLines.at(1)), qPrintable(letter));
+            // The text keeps its line breaks: each line on a line of its own,
+            // the empty one kept.
+            const QRegularExpression brokenAsTyped(
+                QRegularExpression::escape(textLines.at(0)) + QStringLiteral(" *\\n *")
+                + QRegularExpression::escape(textLines.at(1)) + QStringLiteral(" *\\n *\\n *")
+                + QRegularExpression::escape(textLines.at(2)));
+            QVERIFY2(letter.contains(brokenAsTyped), qPrintable(letter));
         }
         QVERIFY(!letters.at(0).contains(QLatin1String("Rossi Anna")));
     }
