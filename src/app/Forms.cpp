@@ -11,6 +11,11 @@
 #include "lab/TrovaEsame.h"
 #include "lab/articoli.h"
 #include "lab/articoliDettaglio.h"
+#include "patients/Avvisi.h"
+#include "patients/AvvisiPazienti_Campi.h"
+#include "patients/AvvisiPazienti_Filtri.h"
+#include "patients/AvvisiPazienti_Griglia.h"
+#include "patients/GrigliaAvvisi.h"
 #include "patients/GrigliaPazienti.h"
 #include "patients/IndirizziEmail.h"
 #include "patients/InsEmail.h"
@@ -42,4 +47,9 @@ void CreateProgramForms(ApplicationForms &forms)
     forms.CreateForm(frmGrigliaGruppiEsami);
     forms.CreateForm(frmGruppiEsami_Dettaglio);
     forms.CreateForm(frmModifica_GruppoLavoro_Righe_Esami);
+    forms.CreateForm(frmAvvisi);
+    forms.CreateForm(frmAvvisiPazienti_Campi);
+    forms.CreateForm(frmAvvisiPazienti_Filtri);
+    forms.CreateForm(frmAvvisiPazienti_Griglia);
+    forms.CreateForm(frmGrigliaAvvisi);
 }

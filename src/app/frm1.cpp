@@ -8,6 +8,8 @@
 #include "app/Realizzazione.h"
 #include "core/helpers/ProgramSettings.h"
 #include "core/pattern/SearchPanel.h"
+#include "patients/AvvisiPazienti_Campi.h"
+#include "patients/GrigliaAvvisi.h"
 #include "patients/GrigliaPazienti.h"
 #include "lab/ArchivioTipologie.h"
 #include "lab/GrigliaCalendario.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/BitBtn.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/ControlEvents.h"
+#include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/HelpHook.h"
 #include "platform/ui/ItalianLocale.h"
 #include "platform/ui/KeyNavigation.h"
@@ -39,6 +42,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -346,6 +350,8 @@ void TForm1::connectHandlers()
         {btnAttivitaCalendario, &TForm1::btnAttivitaCalendarioClick},
         {btnArchivioEsami, &TForm1::btnArchivioEsamiClick},
         {BitBtn1, &TForm1::BitBtn1Click},
+        {btnArchivioAvvisi, &TForm1::btnArchivioAvvisiClick},
+        {btnAttivitaAvvisiPazienti, &TForm1::btnAttivitaAvvisiPazientiClick},
         {btnEsportazioni, &TForm1::btnEsportazioniClick},
         {btnUtilityRealizzazione, &TForm1::btnUtilityRealizzazioneClick},
         {btnStampeArticoli, &TForm1::btnStampeArticoliClick},
@@ -490,6 +496,22 @@ void TForm1::BitBtn1Click()
         frmGrigliaGruppiEsami->search()->clear();
         form_DB->TableGruppiEsamiTestata.setFilter(QString());
     });
+}
+
+void TForm1::btnArchivioAvvisiClick()
+{
+    ShowingErrors([] {
+        form_DB->TableAvvisi.setFilter(QString());
+        frmGrigliaAvvisi->ShowModal();
+        frmGrigliaAvvisi->Edit1->clear();
+        form_DB->TableAvvisi.setFilter(QString());
+    });
+}
+
+void TForm1::btnAttivitaAvvisiPazientiClick()
+{
+    frmAvvisiPazienti_Campi->DBLookupComboBox1->setListFieldIndex(0);
+    frmAvvisiPazienti_Campi->ShowModal();
 }
 
 void TForm1::btnEsportazioniClick()

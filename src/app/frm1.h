@@ -117,6 +117,8 @@ public:
     void btnAttivitaCalendarioClick();
     void btnArchivioEsamiClick();
     void BitBtn1Click();
+    void btnArchivioAvvisiClick();
+    void btnAttivitaAvvisiPazientiClick();
     void btnEsportazioniClick();
     void btnUtilityRealizzazioneClick();
 

@@ -11,6 +11,8 @@
 #include "lab/GrigliaGruppiEsami.h"
 #include "lab/SceltaEsami.h"
 #include "lab/articoli.h"
+#include "patients/AvvisiPazienti_Campi.h"
+#include "patients/GrigliaAvvisi.h"
 #include "patients/GrigliaPazienti.h"
 #include "lab/ArchivioTipologie.h"
 #include "lab/GrigliaCalendario.h"
@@ -19,6 +21,7 @@
 #include "platform/db/PasswordHash.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/ui/BitBtn.h"
+#include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PageControl.h"
@@ -87,6 +90,8 @@ private Q_SLOTS:
     void typesHubOpensBesideTheWindow();
     void examArchiveOpensOnEveryExamWithItsOwnButtons();
     void examGroupsOpenOnEveryGroup();
+    void noticeTypesOpenUnfilteredAndCloseCleared();
+    void noticeCampaignOpensOnItsText();
 
     void lavoraInRete_data();
     void lavoraInRete();
@@ -621,6 +626,39 @@ void TestMainWindow::examGroupsOpenOnEveryGroup()
     QVERIFY(description->text().isEmpty());
     QCOMPARE(form_DB->TableGruppiEsamiTestata.Filter(), QString());
     QCOMPARE(form_DB->TableGruppiEsamiTestata.RecordCount(), 2);
+}
+
+// The list opens on every notice type and leaves no search behind.
+void TestMainWindow::noticeTypesOpenUnfilteredAndCloseCleared()
+{
+    m_database->exec(QStringLiteral("insert into Avvisi (Descrizione, Testo) values ('Richiamo', 'a'), ('Promemoria', 'b')"));
+    showMainWindow();
+    form_DB->TableAvvisi.Requery();
+    form_DB->TableAvvisi.setFilter(QStringLiteral("Descrizione = 'Richiamo'"));
+    int shown = -1;
+    QTimer::singleShot(0, [&] {
+        shown = form_DB->TableAvvisi.RecordCount();
+        frmGrigliaAvvisi->Edit1->setText(QStringLiteral("Pro"));
+        frmGrigliaAvvisi->Close();
+    });
+    Form1->btnArchivioAvvisi->click();
+    QCOMPARE(shown, 2);
+    QVERIFY(frmGrigliaAvvisi->Edit1->text().isEmpty());
+    QCOMPARE(form_DB->TableAvvisi.Filter(), QString());
+}
+
+void TestMainWindow::noticeCampaignOpensOnItsText()
+{
+    showMainWindow();
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = frmAvvisiPazienti_Campi->isVisible();
+        frmAvvisiPazienti_Campi->spdIndietro->click();
+    });
+    Form1->btnAttivitaAvvisiPazienti->click();
+    QVERIFY(shown);
+    QCOMPARE(frmAvvisiPazienti_Campi->DBLookupComboBox1->ListFieldIndex(), 0);
+    QVERIFY(m_script->messages().isEmpty());
 }
 
 void TestMainWindow::lavoraInRete_data()

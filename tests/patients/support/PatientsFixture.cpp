@@ -35,12 +35,7 @@ PatientsFixture::PatientsFixture()
         "insert into Calendario (Id, Data, Paziente_ID, Paziente, Storico) values"
         " (1, '2030-03-15 09:00:00', 1, 'Rossi Anna', 0), (2, '2030-03-16 09:00:00', 1, 'Rossi Anna', 0),"
         " (3, '2030-03-17 09:00:00', 2, 'nome di prima', 0);"));
-    m_data = std::make_unique<Tform_DB>();
-    form_DB = m_data.get();
-    NomeComputer = testWorkstation();
-    m_data->Connessione.setConnectionString(m_database.connectionString());
-    m_data->Connessione.Open();
-    m_data->cmdConnessioneClick();
+    m_data = connectedDataModule(m_database);
     CreatePatientForms(nullptr);
     // As the main window's "Pazienti" leaves it: every patient shows.
     m_data->TablePazienti.setFilter(QStringLiteral("Annullato = 0"));
@@ -65,8 +60,24 @@ PatientsFixture::~PatientsFixture()
 
 QStringList PatientsFixture::shownMessages() const
 {
+    return messagesShown(m_script);
+}
+
+std::unique_ptr<Tform_DB> PatientsFixture::connectedDataModule(const TestDatabase &database)
+{
+    auto data = std::make_unique<Tform_DB>();
+    form_DB = data.get();
+    NomeComputer = testWorkstation();
+    data->Connessione.setConnectionString(database.connectionString());
+    data->Connessione.Open();
+    data->cmdConnessioneClick();
+    return data;
+}
+
+QStringList PatientsFixture::messagesShown(const ui::MessageService::Script &script)
+{
     QStringList texts;
-    for (const ui::ShownMessage &message : m_script.messages())
+    for (const ui::ShownMessage &message : script.messages())
         texts.append(message.title + QStringLiteral(": ") + message.text);
     return texts;
 }
