@@ -8,6 +8,7 @@
 #include "app/Realizzazione.h"
 #include "core/helpers/ProgramSettings.h"
 #include "core/pattern/SearchPanel.h"
+#include "patients/GrigliaComuni.h"
 #include "patients/GrigliaPazienti.h"
 #include "core/pattern/GridLayouts.h"
 #include "platform/help/Help.h"
@@ -336,6 +337,7 @@ void TForm1::connectHandlers()
     connect(this, &ui::Form::activated, this, &TForm1::FormActivate);
     const std::pair<QAbstractButton *, void (TForm1::*)()> clicks[] = {
         {btnArchivioPazienti, &TForm1::btnArchivioPazientiClick},
+        {btnArchivioComuni, &TForm1::btnArchivioComuniClick},
         {btnEsportazioni, &TForm1::btnEsportazioniClick},
         {btnUtilityRealizzazione, &TForm1::btnUtilityRealizzazioneClick},
         {btnStampeArticoli, &TForm1::btnStampeArticoliClick},
@@ -431,6 +433,17 @@ void TForm1::btnArchivioPazientiClick()
         frmGrigliaPazienti->ShowModal();
         frmGrigliaPazienti->search()->clear();
         form_DB->TablePazienti.setFilter(QStringLiteral("Annullato = 0"));
+    });
+}
+
+// The next opening shows every municipality again; the order chosen in
+// the list stays for the lookups that share the dataset.
+void TForm1::btnArchivioComuniClick()
+{
+    ShowingErrors([] {
+        frmGrigliaComuni->ShowModal();
+        frmGrigliaComuni->search()->clear();
+        form_DB->Table8.setFilter(QString());
     });
 }
 

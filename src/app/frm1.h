@@ -112,6 +112,7 @@ public:
     bool ApplicationEvents1Help(int context);
 
     void btnArchivioPazientiClick();
+    void btnArchivioComuniClick();
     void btnEsportazioniClick();
     void btnUtilityRealizzazioneClick();
 

@@ -69,6 +69,20 @@ public Q_SLOTS:
 protected:
     QVBoxLayout *mainLayout() const { return m_layout; }
 
+    // Names a data-aware control and binds it to a field of the record.
+    template <typename Control>
+    Control *bound(Control *control, const char *name, const char *field) const
+    {
+        control->setObjectName(QLatin1String(name));
+        control->setDataSource(m_source);
+        control->setDataField(QLatin1String(field));
+        return control;
+    }
+
+    // Whether Enter, Down and Up in the lookup boxes move the focus (they
+    // do unless the form keeps those keys for the lookups' own lists).
+    void setLookupsMoveFocus(bool moves) { m_lookupsMoveFocus = moves; }
+
     // When box's row is chosen, each pair copies a field of the list's row
     // (second) into the record's field (first); with CopyNulls::Skip a null
     // in the list's row leaves the record's field as it was. Backspace or
@@ -104,6 +118,7 @@ private:
     bool m_modified = false;
     bool m_saveFailed = false;
     bool m_writeRefused = false; // by the database, not by a check
+    bool m_lookupsMoveFocus = true;
     QSet<QWidget *> m_watched;
     struct CopiedFields {
         QList<QPair<QString, QString>> fields;

@@ -114,16 +114,16 @@ private Q_SLOTS:
     void failureLeavesNoFile();
 
 private:
-    QString freshDatabase();
+    QString freshDatabase(ReferenceData data = ReferenceData::Included);
     QTemporaryDir m_dir;
     QString m_path;
     int m_count = 0;
 };
 
-QString TestSchema::freshDatabase()
+QString TestSchema::freshDatabase(ReferenceData data)
 {
     const QString path = m_dir.filePath(QStringLiteral("db%1.mdb").arg(++m_count));
-    CreateSystemDatabase(path);
+    CreateSystemDatabase(path, data);
     return path;
 }
 
@@ -282,7 +282,7 @@ void TestSchema::countersAreNeverReused()
 
 void TestSchema::textComparesWithoutCase()
 {
-    const QString path = freshDatabase();
+    const QString path = freshDatabase(ReferenceData::Omitted);
     RawDb db(path);
     QCOMPARE(db.exec("INSERT INTO Comuni (Comune) VALUES ('roma'), ('Milano'), ('ANCONA')"), QString());
     QCOMPARE(db.value("SELECT count(*) FROM Comuni WHERE Comune = 'ROMA'"), QStringLiteral("1"));
@@ -309,8 +309,7 @@ void TestSchema::seededRows()
     QCOMPARE(db.value("SELECT Colore FROM Colori WHERE Descrizione = 'Rosso'"), QStringLiteral("255"));
     QCOMPARE(db.rows("SELECT Id, Descrizione FROM TipoEsportazioniCrystalReport WHERE Attivo = 1"),
              (QList<QStringList>{{"3", "PDF"}}));
-    for (const char *empty : {"Pazienti", "Comuni", "Province", "regioni", "Nazioni", "Indirizzi",
-                              "Esami", "EsamiRegionali", "Branche", "QueryCreazioneStampe"})
+    for (const char *empty : {"Pazienti", "Indirizzi", "Esami", "EsamiRegionali", "Branche", "QueryCreazioneStampe"})
         QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM %1").arg(empty)), QStringLiteral("0"));
 }
 
