@@ -71,7 +71,6 @@ private Q_SLOTS:
         QCOMPARE(computed, reference::FiscalCode(surname, name, birth, sex == QLatin1String("F"), cadastralCode));
         QCOMPARE(f->scalar(QStringLiteral("select CodFiscale from Pazienti where Id = 1")), computed);
     }
-
 };
 
 QTEST_MAIN(TestCodiceFiscaleComuni)
