@@ -8,13 +8,16 @@
 #include "app/Splash.h"
 #include "app/Tolvanera.h"
 #include "app/frm1.h"
+#include "patients/GrigliaComuni.h"
 #include "patients/GrigliaPazienti.h"
 #include "platform/db/PasswordHash.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/ui/BitBtn.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/SpeedButton.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -74,6 +77,7 @@ private Q_SLOTS:
     void fromDateFillsEndOfYear();
     void escapeEmptiesTheDateBox();
     void patientListOpensOnEveryPatient();
+    void municipalityListForgetsItsSearchOnClose();
 
     void lavoraInRete_data();
     void lavoraInRete();
@@ -496,6 +500,28 @@ void TestMainWindow::patientListOpensOnEveryPatient()
     QVERIFY(surname->text().isEmpty());
     QCOMPARE(form_DB->TablePazienti.Filter(), QStringLiteral("Annullato = 0"));
     QCOMPARE(form_DB->TablePazienti.RecordCount(), 1);
+}
+
+// The order chosen stays for the lookups that share the municipalities.
+void TestMainWindow::municipalityListForgetsItsSearchOnClose()
+{
+    m_database->exec(QStringLiteral("insert into Comuni (Comune, Provincia) values ('Roma', 'RM'), ('Milano', 'MI')"));
+    showMainWindow();
+    form_DB->Table8.Requery();
+    int shown = -1;
+    QTimer::singleShot(0, [&] {
+        frmGrigliaComuni->Edit4->setText(QStringLiteral("M"));
+        frmGrigliaComuni->Edit2->setText(QStringLiteral("Mi"));
+        frmGrigliaComuni->DBGrid1TitleClick(frmGrigliaComuni->DBGrid1->Columns().Items(0));
+        shown = form_DB->Table8.RecordCount();
+        frmGrigliaComuni->spdIndietro->click();
+    });
+    Form1->btnArchivioComuni->click();
+    QCOMPARE(shown, 1);
+    QVERIFY(frmGrigliaComuni->Edit2->text().isEmpty() && frmGrigliaComuni->Edit4->text().isEmpty());
+    QCOMPARE(form_DB->Table8.Filter(), QString());
+    QCOMPARE(form_DB->Table8.RecordCount(), 2);
+    QCOMPARE(form_DB->Table8.Sort(), QStringLiteral("Comune ASC"));
 }
 
 void TestMainWindow::lavoraInRete_data()

@@ -200,17 +200,6 @@ private Q_SLOTS:
         QCOMPARE(stored(QStringLiteral("select count(*) from Comuni where Comune like 'Borgo _'")), QStringLiteral("2"));
     }
 
-    void mainWindowResetsTheSearchOnClose()
-    {
-        // As the main window's button does after the list closes.
-        PatientsFixture::typeInto(list().Edit4, QStringLiteral("MI"));
-        PatientsFixture::typeInto(list().txtCap, QStringLiteral("2"));
-        QCOMPARE(municipalities().RecordCount(), 1);
-        list().search()->clear();
-        QCOMPARE(municipalities().Filter(), QString());
-        QCOMPARE(municipalities().RecordCount(), 4);
-    }
-
     // --- street postcode picker ------------------------------------------------
 
     void pickerIndietroLeavesThePostcode()
