@@ -424,9 +424,10 @@ void TfrmPazientiDettaglio::spdTrovaClick()
         return;
     setModified(true);
     RunShowingErrors(this, [this] {
+        const QVariant chosen = form_DB->TableIndirizzi.FieldByName(QStringLiteral("Cap"))->Value();
         db::Dataset &set = dataset();
         set.Edit();
-        set.FieldByName(QStringLiteral("Cap"))->SetValue(form_DB->TableIndirizzi.FieldByName(QStringLiteral("Cap"))->Value());
+        set.FieldByName(QStringLiteral("Cap"))->SetValue(chosen);
     });
 }
 
