@@ -16,6 +16,10 @@
 #include "patients/AvvisiPazienti_Filtri.h"
 #include "patients/AvvisiPazienti_Griglia.h"
 #include "patients/GrigliaAvvisi.h"
+#include "patients/CategoriePazienti.h"
+#include "patients/CategoriePazienti_Griglia.h"
+#include "patients/ComuniDett.h"
+#include "patients/GrigliaComuni.h"
 #include "patients/GrigliaPazienti.h"
 #include "patients/IndirizziEmail.h"
 #include "patients/InsEmail.h"
@@ -25,6 +29,7 @@
 #include "lab/GrigliaCalendario.h"
 #include "lab/GrigliaTipologieCalendario.h"
 #include "lab/TipologiaCalendario.h"
+#include "patients/TrovaCap.h"
 
 void CreateProgramForms(ApplicationForms &forms)
 {
@@ -33,9 +38,14 @@ void CreateProgramForms(ApplicationForms &forms)
     forms.CreateForm(frmRealizzazione);
     forms.CreateForm(Form2);
     forms.CreateForm(Form3);
+    forms.CreateForm(frmGrigliaComuni);
+    forms.CreateForm(frmComuniDett);
     forms.CreateForm(frmInsEmail);
     forms.CreateForm(frmPass);
+    forms.CreateForm(frmTrovaCap);
     forms.CreateForm(frmIndirizziEmail);
+    forms.CreateForm(frmCategoriePazienti_Griglia);
+    forms.CreateForm(frmCategoriePazienti);
     forms.CreateForm(frmGrigliaPazienti);
     forms.CreateForm(frmPazientiDettaglio);
     forms.CreateForm(frmGrigliaTipologieCalendario);

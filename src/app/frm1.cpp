@@ -10,6 +10,7 @@
 #include "core/pattern/SearchPanel.h"
 #include "patients/AvvisiPazienti_Campi.h"
 #include "patients/GrigliaAvvisi.h"
+#include "patients/GrigliaComuni.h"
 #include "patients/GrigliaPazienti.h"
 #include "lab/ArchivioTipologie.h"
 #include "lab/GrigliaCalendario.h"
@@ -352,6 +353,7 @@ void TForm1::connectHandlers()
         {BitBtn1, &TForm1::BitBtn1Click},
         {btnArchivioAvvisi, &TForm1::btnArchivioAvvisiClick},
         {btnAttivitaAvvisiPazienti, &TForm1::btnAttivitaAvvisiPazientiClick},
+        {btnArchivioComuni, &TForm1::btnArchivioComuniClick},
         {btnEsportazioni, &TForm1::btnEsportazioniClick},
         {btnUtilityRealizzazione, &TForm1::btnUtilityRealizzazioneClick},
         {btnStampeArticoli, &TForm1::btnStampeArticoliClick},
@@ -512,6 +514,17 @@ void TForm1::btnAttivitaAvvisiPazientiClick()
 {
     frmAvvisiPazienti_Campi->DBLookupComboBox1->setListFieldIndex(0);
     frmAvvisiPazienti_Campi->ShowModal();
+}
+
+// The next opening shows every municipality again; the order chosen in
+// the list stays for the lookups that share the dataset.
+void TForm1::btnArchivioComuniClick()
+{
+    ShowingErrors([] {
+        frmGrigliaComuni->ShowModal();
+        frmGrigliaComuni->search()->clear();
+        form_DB->Table8.setFilter(QString());
+    });
 }
 
 void TForm1::btnEsportazioniClick()

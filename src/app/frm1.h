@@ -119,6 +119,7 @@ public:
     void BitBtn1Click();
     void btnArchivioAvvisiClick();
     void btnAttivitaAvvisiPazientiClick();
+    void btnArchivioComuniClick();
     void btnEsportazioniClick();
     void btnUtilityRealizzazioneClick();
 

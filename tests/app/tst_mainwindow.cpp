@@ -13,6 +13,7 @@
 #include "lab/articoli.h"
 #include "patients/AvvisiPazienti_Campi.h"
 #include "patients/GrigliaAvvisi.h"
+#include "patients/GrigliaComuni.h"
 #include "patients/GrigliaPazienti.h"
 #include "lab/ArchivioTipologie.h"
 #include "lab/GrigliaCalendario.h"
@@ -22,6 +23,7 @@
 #include "platform/system/SingleInstance.h"
 #include "platform/ui/BitBtn.h"
 #include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PageControl.h"
@@ -92,6 +94,7 @@ private Q_SLOTS:
     void examGroupsOpenOnEveryGroup();
     void noticeTypesOpenUnfilteredAndCloseCleared();
     void noticeCampaignOpensOnItsText();
+    void municipalityListForgetsItsSearchOnClose();
 
     void lavoraInRete_data();
     void lavoraInRete();
@@ -659,6 +662,28 @@ void TestMainWindow::noticeCampaignOpensOnItsText()
     QVERIFY(shown);
     QCOMPARE(frmAvvisiPazienti_Campi->DBLookupComboBox1->ListFieldIndex(), 0);
     QVERIFY(m_script->messages().isEmpty());
+}
+
+// The order chosen stays for the lookups that share the municipalities.
+void TestMainWindow::municipalityListForgetsItsSearchOnClose()
+{
+    m_database->exec(QStringLiteral("insert into Comuni (Comune, Provincia) values ('Roma', 'RM'), ('Milano', 'MI')"));
+    showMainWindow();
+    form_DB->Table8.Requery();
+    int shown = -1;
+    QTimer::singleShot(0, [&] {
+        frmGrigliaComuni->Edit4->setText(QStringLiteral("M"));
+        frmGrigliaComuni->Edit2->setText(QStringLiteral("Mi"));
+        frmGrigliaComuni->DBGrid1TitleClick(frmGrigliaComuni->DBGrid1->Columns().Items(0));
+        shown = form_DB->Table8.RecordCount();
+        frmGrigliaComuni->spdIndietro->click();
+    });
+    Form1->btnArchivioComuni->click();
+    QCOMPARE(shown, 1);
+    QVERIFY(frmGrigliaComuni->Edit2->text().isEmpty() && frmGrigliaComuni->Edit4->text().isEmpty());
+    QCOMPARE(form_DB->Table8.Filter(), QString());
+    QCOMPARE(form_DB->Table8.RecordCount(), 2);
+    QCOMPARE(form_DB->Table8.Sort(), QStringLiteral("Comune ASC"));
 }
 
 void TestMainWindow::lavoraInRete_data()

@@ -3,6 +3,7 @@
 #include "core/helpers/HelperError.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/ColorBox.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/KeyNavigation.h"
@@ -32,6 +33,20 @@ void UseKeyNavigation(QWidget *control)
 {
     QObject::connect(ui::ControlEvents::of(control), &ui::ControlEvents::keyDown, control,
                      [control](int &key, Qt::KeyboardModifiers) { ui::navigateOnKey(control, key); });
+}
+
+void UseItalianColourNames(ui::ColorBox *box)
+{
+    static const char *const names[16] = {
+        "Nero",    "Marrone", "Verde",      "Oliva",  "Blu marino", "Viola",  "Verde acqua", "Grigio",
+        "Argento", "Rosso",   "Verde lime", "Giallo", "Blu",        "Fucsia", "Verde acqua", "Bianco",
+    };
+    if (box->count() == 0)
+        return;
+    box->setDropDownCount(16);
+    for (int item = 0; item < 16 && item < box->count(); ++item)
+        box->setItemText(item, QString::fromLatin1(names[item]));
+    box->setCurrentIndex(0);
 }
 
 void ShowError(QWidget *owner, const QString &message)

@@ -10,6 +10,10 @@ namespace db {
 class Dataset;
 }
 
+namespace ui {
+class ColorBox;
+}
+
 // The keyboard and colour conventions of the main program's forms, hung on
 // a control once.
 
@@ -21,6 +25,10 @@ void UseSearchPanelColour(QWidget *panel);
 
 // Enter or Down moves the focus to the next control, Up to the previous.
 void UseKeyNavigation(QWidget *control);
+
+// The sixteen colours under their Italian names (positions 6 and 14 are
+// both "Verde acqua"), sixteen rows in the drop-down, "Nero" selected.
+void UseItalianColourNames(ui::ColorBox *box);
 
 // An error the forms do not handle themselves (the database refusing a
 // search, a delete, a save): its text in a box over the form, which stays

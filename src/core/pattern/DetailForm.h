@@ -69,6 +69,16 @@ public Q_SLOTS:
 protected:
     QVBoxLayout *mainLayout() const { return m_layout; }
 
+    // Names a data-aware control and binds it to a field of the record.
+    template <typename Control>
+    Control *bound(Control *control, const char *name, const char *field) const
+    {
+        control->setObjectName(QLatin1String(name));
+        control->setDataSource(m_source);
+        control->setDataField(QLatin1String(field));
+        return control;
+    }
+
     // When box's row is chosen, each pair copies a field of the list's row
     // (second) into the record's field (first); with CopyNulls::Skip a null
     // in the list's row leaves the record's field as it was. Backspace or

@@ -1,8 +1,6 @@
 #include "PatientsFixture.h"
 
 #include "patients/GrigliaPazienti.h"
-#include "patients/IndirizziEmail.h"
-#include "patients/InsEmail.h"
 #include "PatientForms.h"
 #include "patients/PazientiDettaglio.h"
 #include "platform/db/Dataset.h"
@@ -11,9 +9,11 @@
 #include <QTimer>
 #include <QtTest>
 
-PatientsFixture::PatientsFixture()
+namespace {
+
+void addRegister(const TestDatabase &database)
 {
-    m_database.exec(QStringLiteral(
+    database.exec(QStringLiteral(
         "insert into PazientiCategoria (ID, Descrizione, ColoreCategoria) values (1, 'Adulti', 65280), (2, 'Bambini', 0);"
         "insert into Comuni (ID, Comune, Cap, Provincia, CODICE_F) values (1, 'Roma', '00100', 'RM', 'H501'),"
         " (2, 'Milano', '20100', 'MI', 'f205'), (3, 'Sant''Angelo', '00200', 'SA', 'I285'),"
@@ -35,6 +35,15 @@ PatientsFixture::PatientsFixture()
         "insert into Calendario (Id, Data, Paziente_ID, Paziente, Storico) values"
         " (1, '2030-03-15 09:00:00', 1, 'Rossi Anna', 0), (2, '2030-03-16 09:00:00', 1, 'Rossi Anna', 0),"
         " (3, '2030-03-17 09:00:00', 2, 'nome di prima', 0);"));
+}
+
+} // namespace
+
+PatientsFixture::PatientsFixture(Contents contents)
+    : m_database(contents == Contents::ReferenceData ? ReferenceData::Included : ReferenceData::Omitted)
+{
+    if (contents == Contents::Register)
+        addRegister(m_database);
     m_data = connectedDataModule(m_database);
     CreatePatientForms(nullptr);
     // As the main window's "Pazienti" leaves it: every patient shows.
@@ -46,14 +55,7 @@ PatientsFixture::PatientsFixture()
 
 PatientsFixture::~PatientsFixture()
 {
-    delete frmPazientiDettaglio;
-    delete frmGrigliaPazienti;
-    delete frmIndirizziEmail;
-    delete frmInsEmail;
-    frmPazientiDettaglio = nullptr;
-    frmGrigliaPazienti = nullptr;
-    frmIndirizziEmail = nullptr;
-    frmInsEmail = nullptr;
+    DeletePatientForms();
     m_data.reset();
     form_DB = nullptr;
 }

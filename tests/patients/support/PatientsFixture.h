@@ -26,9 +26,14 @@ class Form;
 //   4 Verdi Ugo       cancelled                                code X
 // Municipalities: Roma (H501), Milano (f205, stored in lower case),
 // Sant'Angelo (one street postcode), Senzacodice (no cadastral code).
+//
+// With Contents::ReferenceData the database is a new installation's
+// instead: the shipped municipalities, provinces, regions and countries,
+// and no patient, category or street.
 class PatientsFixture {
 public:
-    PatientsFixture();
+    enum class Contents { Register, ReferenceData };
+    explicit PatientsFixture(Contents contents = Contents::Register);
     ~PatientsFixture();
 
     static QString duplicateCode() { return QStringLiteral("RMNMRA70C10F205X"); }
