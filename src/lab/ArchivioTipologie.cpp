@@ -5,6 +5,7 @@
 #include "core/pattern/ControlConventions.h"
 #include "core/pattern/Toolbar.h"
 #include "lab/GrigliaTipologieCalendario.h"
+#include "patients/CategoriePazienti_Griglia.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/BitBtn.h"
 #include "platform/ui/SpeedButton.h"
@@ -49,6 +50,7 @@ TfrmArchivioTipologie::TfrmArchivioTipologie(QWidget *parent) : ui::Form(parent)
 
     connect(btnArchivioTipologieCalendario, &QAbstractButton::clicked, this,
             &TfrmArchivioTipologie::btnArchivioTipologieCalendarioClick);
+    connect(BitBtn5, &QAbstractButton::clicked, this, &TfrmArchivioTipologie::BitBtn5Click);
     connect(spdIndietro, &QAbstractButton::clicked, this, &TfrmArchivioTipologie::spdIndietroClick);
 }
 
@@ -64,6 +66,19 @@ void TfrmArchivioTipologie::btnArchivioTipologieCalendarioClick()
         return;
     frmGrigliaTipologieCalendario->ShowModal();
     RunShowingErrors(this, clearSearch);
+}
+
+// The category list opens on every category and leaves no search behind
+// for the patient card's category box.
+void TfrmArchivioTipologie::BitBtn5Click()
+{
+    if (!RunShowingErrors(this, [] { form_DB->TableCategoriePazienti.setFilter(QString()); }))
+        return;
+    frmCategoriePazienti_Griglia->ShowModal();
+    RunShowingErrors(this, [] {
+        frmCategoriePazienti_Griglia->Edit1->clear();
+        form_DB->TableCategoriePazienti.setFilter(QString());
+    });
 }
 
 void TfrmArchivioTipologie::spdIndietroClick()

@@ -19,11 +19,11 @@ public:
     Toolbar *ToolBar1;
     ui::SpeedButton *spdIndietro;
     ui::BitBtn *btnArchivioTipologieCalendario;
-    // "Categorie Pazienti": opens the patient categories (BitBtn5Click).
     ui::BitBtn *BitBtn5;
 
 public Q_SLOTS:
     void btnArchivioTipologieCalendarioClick();
+    void BitBtn5Click();
     void spdIndietroClick();
 };
 

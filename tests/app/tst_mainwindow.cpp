@@ -14,6 +14,7 @@
 #include "patients/AvvisiPazienti_Campi.h"
 #include "patients/GrigliaAvvisi.h"
 #include "patients/GrigliaComuni.h"
+#include "patients/CategoriePazienti_Griglia.h"
 #include "patients/GrigliaPazienti.h"
 #include "lab/ArchivioTipologie.h"
 #include "lab/GrigliaCalendario.h"
@@ -579,6 +580,20 @@ void TestMainWindow::typesHubOpensBesideTheWindow()
     Form1->btnArchivioTipologie->click();
     QVERIFY(frmArchivioTipologie->isVisible());
     QVERIFY(!frmArchivioTipologie->isModal());
+    // "Categorie Pazienti" opens every category and leaves no search behind.
+    m_database->exec(QStringLiteral("insert into PazientiCategoria (Descrizione) values ('Adulti'), ('Bambini')"));
+    form_DB->TableCategoriePazienti.Requery();
+    form_DB->TableCategoriePazienti.setFilter(QStringLiteral("Descrizione = 'Adulti'"));
+    int shown = -1;
+    QTimer::singleShot(0, [&] {
+        shown = form_DB->TableCategoriePazienti.RecordCount();
+        frmCategoriePazienti_Griglia->Edit1->setText(QStringLiteral("Bam"));
+        frmCategoriePazienti_Griglia->Close();
+    });
+    frmArchivioTipologie->BitBtn5->click();
+    QCOMPARE(shown, 2);
+    QVERIFY(frmCategoriePazienti_Griglia->Edit1->text().isEmpty());
+    QCOMPARE(form_DB->TableCategoriePazienti.Filter(), QString());
     frmArchivioTipologie->spdIndietro->click();
     QVERIFY(!frmArchivioTipologie->isVisible());
 }
