@@ -9,7 +9,12 @@
 #include "core/helpers/ProgramSettings.h"
 #include "core/pattern/SearchPanel.h"
 #include "lab/GrigliaPianoLavoro.h"
+#include "patients/AvvisiPazienti_Campi.h"
+#include "patients/GrigliaAvvisi.h"
+#include "patients/GrigliaComuni.h"
 #include "patients/GrigliaPazienti.h"
+#include "lab/ArchivioTipologie.h"
+#include "lab/GrigliaCalendario.h"
 #include "lab/GrigliaGruppiEsami.h"
 #include "lab/SceltaEsami.h"
 #include "lab/articoli.h"
@@ -21,6 +26,7 @@
 #include "platform/ui/BitBtn.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/ControlEvents.h"
+#include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/HelpHook.h"
 #include "platform/ui/ItalianLocale.h"
 #include "platform/ui/KeyNavigation.h"
@@ -38,6 +44,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -342,8 +349,13 @@ void TForm1::connectHandlers()
     const std::pair<QAbstractButton *, void (TForm1::*)()> clicks[] = {
         {btnArchivioPazienti, &TForm1::btnArchivioPazientiClick},
         {btnAttivitaPianoLavoro, &TForm1::btnAttivitaPianoLavoroClick},
+        {btnArchivioTipologie, &TForm1::btnArchivioTipologieClick},
+        {btnAttivitaCalendario, &TForm1::btnAttivitaCalendarioClick},
         {btnArchivioEsami, &TForm1::btnArchivioEsamiClick},
         {BitBtn1, &TForm1::BitBtn1Click},
+        {btnArchivioAvvisi, &TForm1::btnArchivioAvvisiClick},
+        {btnAttivitaAvvisiPazienti, &TForm1::btnAttivitaAvvisiPazientiClick},
+        {btnArchivioComuni, &TForm1::btnArchivioComuniClick},
         {btnEsportazioni, &TForm1::btnEsportazioniClick},
         {btnUtilityRealizzazione, &TForm1::btnUtilityRealizzazioneClick},
         {btnStampeArticoli, &TForm1::btnStampeArticoliClick},
@@ -452,6 +464,22 @@ void TForm1::btnAttivitaPianoLavoroClick()
     });
 }
 
+void TForm1::btnArchivioTipologieClick()
+{
+    frmArchivioTipologie->Show();
+}
+
+// Every showing starts without search conditions and leaves the shared
+// calendar dataset unfiltered.
+void TForm1::btnAttivitaCalendarioClick()
+{
+    ShowingErrors([] {
+        frmGrigliaCalendario->BitBtn3Click();
+        frmGrigliaCalendario->ShowModal();
+        form_DB->TableCalendario.setFilter(QString());
+    });
+}
+
 // The exam list as the archive: every exam, with Aggiungi and Elimina
 // enabled for this showing only.
 void TForm1::btnArchivioEsamiClick()
@@ -481,6 +509,33 @@ void TForm1::BitBtn1Click()
         frmGrigliaGruppiEsami->ShowModal();
         frmGrigliaGruppiEsami->search()->clear();
         form_DB->TableGruppiEsamiTestata.setFilter(QString());
+    });
+}
+
+void TForm1::btnArchivioAvvisiClick()
+{
+    ShowingErrors([] {
+        form_DB->TableAvvisi.setFilter(QString());
+        frmGrigliaAvvisi->ShowModal();
+        frmGrigliaAvvisi->Edit1->clear();
+        form_DB->TableAvvisi.setFilter(QString());
+    });
+}
+
+void TForm1::btnAttivitaAvvisiPazientiClick()
+{
+    frmAvvisiPazienti_Campi->DBLookupComboBox1->setListFieldIndex(0);
+    frmAvvisiPazienti_Campi->ShowModal();
+}
+
+// The next opening shows every municipality again; the order chosen in
+// the list stays for the lookups that share the dataset.
+void TForm1::btnArchivioComuniClick()
+{
+    ShowingErrors([] {
+        frmGrigliaComuni->ShowModal();
+        frmGrigliaComuni->search()->clear();
+        form_DB->Table8.setFilter(QString());
     });
 }
 
@@ -574,7 +629,10 @@ void TForm1::btnStoricoCalendarioClick()
         if (historyRangeChosen())
             showHistoryView(form_DB->TableCalendario,
                             QStringLiteral("select * from Calendario ") + WhereStorico + QStringLiteral(" order by Data desc"),
-                            {});
+                            [] {
+                                frmGrigliaCalendario->BitBtn3Click();
+                                frmGrigliaCalendario->ShowModal();
+                            });
     });
 }
 

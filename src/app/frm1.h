@@ -114,8 +114,13 @@ public:
 
     void btnArchivioPazientiClick();
     void btnAttivitaPianoLavoroClick();
+    void btnArchivioTipologieClick();
+    void btnAttivitaCalendarioClick();
     void btnArchivioEsamiClick();
     void BitBtn1Click();
+    void btnArchivioAvvisiClick();
+    void btnAttivitaAvvisiPazientiClick();
+    void btnArchivioComuniClick();
     void btnEsportazioniClick();
     void btnUtilityRealizzazioneClick();
 
@@ -173,7 +178,8 @@ private:
 
     void Stampa(int kind);
     bool historyRangeChosen();
-    void showHistoryView(db::Dataset &dataset, const QString &historySql, const std::function<void()> &showList);
+    void showHistoryView(db::Dataset &dataset, const QString &historySql,
+                         const std::function<void()> &showList = {});
     void dateBoxKeyDown(ui::MaskEdit *box, ui::MaskEdit *other, int &key);
     void PlayVideo(const QString &fileName);
 

@@ -278,9 +278,11 @@ void Tform_DB::cmdFiltriClick()
         dataset->setFilter(QString());
 }
 
-void Tform_DB::ConvertiMemo(db::Field &Sender, QString &Text, bool)
+// A grid paints every row through the one field: the row's own text comes
+// in Text, not in the field, which holds the current row.
+void Tform_DB::ConvertiMemo(db::Field &, QString &Text, bool)
 {
-    Text = Sender.AsString().left(400);
+    Text.truncate(400);
 }
 
 void Tform_DB::SourcePianoLavoro_PazientiDataChange()

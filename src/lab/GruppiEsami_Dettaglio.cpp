@@ -36,14 +36,6 @@ Control *named(Control *control, const char *name)
     return control;
 }
 
-ui::DBEdit *bound(QWidget *parent, const char *name, const char *field)
-{
-    auto *edit = named(new ui::DBEdit(parent), name);
-    edit->setDataSource(&form_DB->SourceGruppiEsamiTestata);
-    edit->setDataField(QLatin1String(field));
-    return edit;
-}
-
 } // namespace
 
 TfrmGruppiEsami_Dettaglio::TfrmGruppiEsami_Dettaglio(QWidget *parent)
@@ -57,8 +49,8 @@ TfrmGruppiEsami_Dettaglio::TfrmGruppiEsami_Dettaglio(QWidget *parent)
     resize(1024, 640);
 
     auto *header = new QGridLayout;
-    DBEdit2 = bound(this, "DBEdit2", "Codice");
-    DBEdit1 = bound(this, "DBEdit1", "Descrizione");
+    DBEdit2 = bound(new ui::DBEdit(this), "DBEdit2", "Codice");
+    DBEdit1 = bound(new ui::DBEdit(this), "DBEdit1", "Descrizione");
     header->addWidget(new QLabel(QStringLiteral("Codice"), this), 0, 0);
     header->addWidget(DBEdit2, 0, 1);
     header->addWidget(new QLabel(QStringLiteral("Descrizione"), this), 1, 0);

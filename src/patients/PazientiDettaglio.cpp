@@ -5,7 +5,13 @@
 #include "core/helpers/TextHelpers.h"
 #include "core/pattern/ControlConventions.h"
 #include "core/pattern/Toolbar.h"
+#include "patients/CategoriePazienti.h"
+#include "patients/CategoriePazienti_Griglia.h"
+#include "patients/ComuniDett.h"
+#include "patients/GrigliaComuni.h"
+#include "patients/TrovaCap.h"
 #include "patients/logic/CodiceFiscale.h"
+#include "patients/logic/Nominativi.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/ColorBox.h"
 #include "platform/ui/Colors.h"
@@ -27,26 +33,10 @@ namespace {
 
 const QString ErrorCaption = QStringLiteral("Messaggio di errore");
 
-// The names the colour box gives its sixteen standard colours, in their
-// standard order.
-const char *const ColourNames[16] = {
-    "Nero",  "Marrone", "Verde", "Oliva",      "Blu marino", "Viola", "Verde acqua", "Grigio",
-    "Argento", "Rosso", "Verde lime", "Giallo", "Blu",       "Fucsia", "Verde acqua", "Bianco",
-};
-
 template <typename Control>
 Control *named(Control *control, const char *name)
 {
     control->setObjectName(QLatin1String(name));
-    return control;
-}
-
-template <typename Control>
-Control *bound(Control *control, const char *name, const char *field)
-{
-    named(control, name);
-    control->setDataSource(&form_DB->SourcePazienti);
-    control->setDataField(QLatin1String(field));
     return control;
 }
 
@@ -90,6 +80,9 @@ TfrmPazientiDettaglio::TfrmPazientiDettaglio(QWidget *parent)
     connect(SpeedButton3, &QAbstractButton::clicked, this, &TfrmPazientiDettaglio::SpeedButton3Click);
     connect(SpeedButton9, &QAbstractButton::clicked, this, &TfrmPazientiDettaglio::SpeedButton3Click);
     connect(SpeedButton4, &QAbstractButton::clicked, this, &TfrmPazientiDettaglio::SpeedButton4Click);
+    connect(SpeedButton2, &QAbstractButton::clicked, this, [] { frmCategoriePazienti_Griglia->spdInserisciClick(); });
+    for (ui::SpeedButton *newMunicipality : {SpeedButton5, SpeedButton8})
+        connect(newMunicipality, &QAbstractButton::clicked, this, [] { frmGrigliaComuni->spdInserisciClick(); });
     connect(ui::ControlEvents::of(DBComboBox1), &ui::ControlEvents::keyDown, this,
             [this](int &key, Qt::KeyboardModifiers) { DBComboBox1KeyDown(key); });
     for (ui::DBEdit *identity : {DBEdit8, DBEdit1, DBEdit9, DBEdit11})
@@ -200,10 +193,7 @@ void TfrmPazientiDettaglio::buildFields()
 
 void TfrmPazientiDettaglio::FormCreate()
 {
-    ColorBox1->setDropDownCount(16);
-    for (int item = 0; item < 16 && item < ColorBox1->count(); ++item)
-        ColorBox1->setItemText(item, QString::fromLatin1(ColourNames[item]));
-    ColorBox1->setCurrentIndex(0);
+    UseItalianColourNames(ColorBox1);
 }
 
 void TfrmPazientiDettaglio::FormActivate()
@@ -263,14 +253,10 @@ void TfrmPazientiDettaglio::computeFields(db::Dataset &set)
     set.FieldByName(QStringLiteral("NumeroColore"))->SetAsInteger(ColorBox1->Selected());
     if (!m_identityChanged)
         return;
-    const QString documentName = DBEdit8->text() + QLatin1Char(' ') + DBEdit1->text();
-    QString shownName = documentName;
-    if (!DBEdit11->text().isEmpty())
-        shownName += QStringLiteral(" - ") + DBEdit11->text();
-    else if (!DBEdit9->text().isEmpty())
-        shownName += QStringLiteral(" - ") + DBEdit9->text();
-    set.FieldByName(QStringLiteral("NominativoDocumenti"))->SetAsString(documentName);
-    set.FieldByName(QStringLiteral("NominativoVisualizzato"))->SetAsString(shownName);
+    const PatientDisplayNames names =
+        BuildPatientDisplayNames(DBEdit8->text(), DBEdit1->text(), DBEdit11->text(), DBEdit9->text());
+    set.FieldByName(QStringLiteral("NominativoDocumenti"))->SetAsString(names.NominativoDocumenti);
+    set.FieldByName(QStringLiteral("NominativoVisualizzato"))->SetAsString(names.NominativoVisualizzato);
 }
 
 // The list is sorted by the display name, which may just have changed.
@@ -414,8 +400,8 @@ void TfrmPazientiDettaglio::DBEdit11Exit()
 
 // --- municipality and category ------------------------------------------------
 
-// Only a municipality of the record's own: with several rows (or none) for
-// it the street finder is where the user picks one.
+// A municipality with one street postcode takes it at once; with several
+// (or none) the street finder is where the user picks one.
 void TfrmPazientiDettaglio::spdTrovaClick()
 {
     const QString municipality = DBLookupComboBox1->Text();
@@ -426,19 +412,51 @@ void TfrmPazientiDettaglio::spdTrovaClick()
         DBLookupComboBox1->setFocus(Qt::OtherFocusReason);
         return;
     }
-    RunShowingErrors(this, [&] {
-        db::Command query(&form_DB->Connessione);
-        query.CommandText = QStringLiteral("SELECT Indirizzi.CAP,Indirizzi.Frazione FROM Indirizzi INNER JOIN Comuni ON "
-                                           "Indirizzi.Comune_ID = Comuni.ID where Comuni.Comune = '")
-                            + QuoteSqlText(municipality) + QLatin1Char('\'');
-        const std::unique_ptr<db::Dataset> postcodes = query.Execute();
-        if (postcodes->RecordCount() != 1)
-            return;
-        setModified(true);
+    bool single = false;
+    if (!RunShowingErrors(this, [&] { single = takeTheOnlyPostcode(municipality); }) || single)
+        return;
+    if (!RunShowingErrors(this, [&] { listStreets(municipality); }))
+        return;
+    frmTrovaCap->Edit1->setText(QString());
+    frmTrovaCap->Edit2->setText(QString());
+    frmTrovaCap->ShowModal();
+    if (TrovaCapAnnullato)
+        return;
+    setModified(true);
+    RunShowingErrors(this, [this] {
+        const QVariant chosen = form_DB->TableIndirizzi.FieldByName(QStringLiteral("Cap"))->Value();
         db::Dataset &set = dataset();
         set.Edit();
-        set.FieldByName(QStringLiteral("Cap"))->SetValue(postcodes->FieldByName(QStringLiteral("Cap"))->Value());
+        set.FieldByName(QStringLiteral("Cap"))->SetValue(chosen);
     });
+}
+
+bool TfrmPazientiDettaglio::takeTheOnlyPostcode(const QString &municipality)
+{
+    db::Command query(&form_DB->Connessione);
+    query.CommandText = QStringLiteral("SELECT Indirizzi.CAP,Indirizzi.Frazione FROM Indirizzi INNER JOIN Comuni ON "
+                                       "Indirizzi.Comune_ID = Comuni.ID where Comuni.Comune = '")
+                        + QuoteSqlText(municipality) + QLatin1Char('\'');
+    const std::unique_ptr<db::Dataset> postcodes = query.Execute();
+    if (postcodes->RecordCount() != 1)
+        return false;
+    setModified(true);
+    db::Dataset &set = dataset();
+    set.Edit();
+    set.FieldByName(QStringLiteral("Cap"))->SetValue(postcodes->FieldByName(QStringLiteral("Cap"))->Value());
+    return true;
+}
+
+void TfrmPazientiDettaglio::listStreets(const QString &municipality)
+{
+    db::Dataset &streets = form_DB->TableIndirizzi;
+    streets.Close();
+    streets.setFilter(QString());
+    streets.SQL().setText(QStringLiteral("SELECT id_cap, Frazione, NumeroCivico, Indirizzi.Cap, Comune_ID, Indirizzo, "
+                                         "Comuni.Comune FROM Indirizzi INNER JOIN Comuni ON Indirizzi.Comune_ID = "
+                                         "Comuni.ID where Comune = '")
+                          + QuoteSqlText(municipality) + QStringLiteral("' order by Frazione, Indirizzo"));
+    streets.Open();
 }
 
 namespace {
@@ -463,10 +481,9 @@ void TfrmPazientiDettaglio::SpeedButton3Click()
     const QString municipality = fieldText(dataset(), "Comune");
     if (municipality.isEmpty())
         return;
-    // The municipality card opens here, on the located row, once it is part
-    // of the program.
-    locateOrTell(this, form_DB->Table8, QStringLiteral("COMUNE"), municipality,
-                 QStringLiteral("Attenzione il comune %1 non è più presente in archivio.").arg(municipality));
+    if (locateOrTell(this, form_DB->Table8, QStringLiteral("COMUNE"), municipality,
+                     QStringLiteral("Attenzione il comune %1 non è più presente in archivio.").arg(municipality)))
+        frmComuniDett->ShowModal();
 }
 
 void TfrmPazientiDettaglio::SpeedButton4Click()
@@ -474,8 +491,10 @@ void TfrmPazientiDettaglio::SpeedButton4Click()
     const int category = dataset().FieldByName(QStringLiteral("Categoria_ID"))->AsInteger();
     if (category < 1)
         return;
-    // The category card opens here, on the located row, once it is part of
-    // the program.
-    locateOrTell(this, form_DB->TableCategoriePazienti, QStringLiteral("Id"), category,
-                 QStringLiteral("Attenzione la categoria del paziente non è più presente in archivio."));
+    db::Dataset &categories = form_DB->TableCategoriePazienti;
+    if (!locateOrTell(this, categories, QStringLiteral("Id"), category,
+                      QStringLiteral("Attenzione la categoria del paziente non è più presente in archivio.")))
+        return;
+    frmCategoriePazienti->selectStoredColour(categories.FieldByName(QStringLiteral("ColoreCategoria"))->AsInteger());
+    frmCategoriePazienti->ShowModal();
 }

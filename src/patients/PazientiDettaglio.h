@@ -86,6 +86,8 @@ private:
     void DBComboBox1KeyDown(int &key);
     void markIdentityChanged();
     bool birthMunicipalityCode(QString &code);
+    bool takeTheOnlyPostcode(const QString &municipality);
+    void listStreets(const QString &municipality);
     void renameInCalendar();
 
     bool m_identityChanged = false;

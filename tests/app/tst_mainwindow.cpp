@@ -14,10 +14,20 @@
 #include "lab/GrigliaGruppiEsami.h"
 #include "lab/SceltaEsami.h"
 #include "lab/articoli.h"
+#include "patients/AvvisiPazienti_Campi.h"
+#include "patients/GrigliaAvvisi.h"
+#include "patients/GrigliaComuni.h"
+#include "patients/CategoriePazienti_Griglia.h"
 #include "patients/GrigliaPazienti.h"
+#include "lab/ArchivioTipologie.h"
+#include "lab/GrigliaCalendario.h"
+#include "platform/ui/MonthCalendar.h"
+#include "platform/ui/SpeedButton.h"
 #include "platform/db/PasswordHash.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/ui/BitBtn.h"
+#include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PageControl.h"
@@ -57,6 +67,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    // First: once the entry has run, the program counts as ended.
+    void splashIsDrawnBeforeTheWork();
     void entryRunsToTheMainWindowAndEsciEnds();
     void secondInstanceRefused();
     void noPrinterEndsTheProgram();
@@ -81,8 +93,14 @@ private Q_SLOTS:
     void patientListOpensOnEveryPatient();
     void workPlanListOpensReset();
     void workPlanHistoryShowsTheRangeArchivedOrNot();
+    void calendarOpensWithoutSearchAndLeavesNoFilter();
+    void calendarHistoryListsTheRangeInHistoryMode();
+    void typesHubOpensBesideTheWindow();
     void examArchiveOpensOnEveryExamWithItsOwnButtons();
     void examGroupsOpenOnEveryGroup();
+    void noticeTypesOpenUnfilteredAndCloseCleared();
+    void noticeCampaignOpensOnItsText();
+    void municipalityListForgetsItsSearchOnClose();
 
     void lavoraInRete_data();
     void lavoraInRete();
@@ -200,6 +218,15 @@ void TestMainWindow::secondInstanceRefused()
     QVERIFY(!formsCreated);
     // The first copy's database was not touched.
     QCOMPARE(m_program->read(QStringLiteral("percorso.txt")), m_database->path().toUtf8() + "\r\n");
+}
+
+// The splash is on the screen, drawn, before the forms are made and before
+// the print system is asked for its printers.
+void TestMainWindow::splashIsDrawnBeforeTheWork()
+{
+    bool drawnBeforeForms = false;
+    QCOMPARE(WinMain([&](ApplicationForms &) { drawnBeforeForms = SplashForm && SplashForm->Drawn(); }), 0);
+    QVERIFY(drawnBeforeForms);
 }
 
 void TestMainWindow::noPrinterEndsTheProgram()
@@ -418,9 +445,11 @@ void TestMainWindow::historyViewChecks()
     Form1->maskDa->SetText(from);
     Form1->maskA->SetText(to);
 
-    // The work-plan list the view shows is left at once.
+    // The list the view shows is left at once.
     QTimer::singleShot(0, frmGrigliaPianoLavoro, [] { frmGrigliaPianoLavoro->Close(); });
+    QTimer::singleShot(0, frmGrigliaCalendario, [] { frmGrigliaCalendario->Close(); });
     Form1->findChild<ui::BitBtn *>(button)->click();
+    QCoreApplication::processEvents();
     QCOMPARE(texts(m_script->messages()), message.isEmpty() ? QStringList() : QStringList{message});
     if (!message.isEmpty() && message.startsWith(QStringLiteral("Attenzione")))
         QCOMPARE(m_script->messages().first().title, QStringLiteral("Messaggio di avviso!!"));
@@ -551,6 +580,82 @@ void TestMainWindow::workPlanHistoryShowsTheRangeArchivedOrNot()
     QCOMPARE(form_DB->TablePianoLavoro_Testata.FieldByName(QStringLiteral("Data"))->AsDateTime().date(), QDate(2024, 6, 3));
 }
 
+void TestMainWindow::calendarOpensWithoutSearchAndLeavesNoFilter()
+{
+    m_database->exec(QStringLiteral("insert into Calendario (Data, Paziente, Storico, Conclusa) values"
+                                    " ('2024-03-05 00:00:00', 'Rossi Anna', 0, 0), ('2024-03-06 00:00:00', 'Verdi Ugo', 0, 0),"
+                                    " ('2023-03-06 00:00:00', 'Neri Ada', 1, 1)"));
+    showMainWindow();
+    form_DB->TableCalendario.Requery();
+    frmGrigliaCalendario->Edit2->setText(QStringLiteral("Ros"));
+    frmGrigliaCalendario->BitBtn2Click();
+    frmGrigliaCalendario->MonthCalendar1->setDate(QDate(2024, 3, 5));
+    QString boxOnOpening = QStringLiteral("?");
+    int shown = -1;
+    bool history = true;
+    QTimer::singleShot(0, [&] {
+        boxOnOpening = frmGrigliaCalendario->Edit2->text();
+        shown = form_DB->TableCalendario.RecordCount();
+        history = ModalitaStorico;
+        form_DB->TableCalendario.setFilter(QStringLiteral("Paziente like 'V*'"));
+        frmGrigliaCalendario->Close();
+    });
+    Form1->btnAttivitaCalendario->click();
+    QCOMPARE(boxOnOpening, QString());
+    QCOMPARE(shown, 2);
+    QVERIFY(!history);
+    QCOMPARE(frmGrigliaCalendario->MonthCalendar1->Date(), QDate::currentDate());
+    QCOMPARE(form_DB->TableCalendario.Filter(), QString());
+}
+
+void TestMainWindow::calendarHistoryListsTheRangeInHistoryMode()
+{
+    m_database->exec(QStringLiteral("insert into Calendario (Data, Paziente, Storico, Conclusa) values"
+                                    " ('2023-03-06 00:00:00', 'Neri Ada', 1, 1), ('2023-12-31 18:00:00', 'Bruni Elio', 0, 0),"
+                                    " ('2024-01-01 00:00:00', 'Verdi Ugo', 0, 0)"));
+    showMainWindow();
+    Form1->maskDa->SetText(QStringLiteral("01012023"));
+    Form1->maskA->SetText(QStringLiteral("31122023"));
+    QStringList listed;
+    bool history = false;
+    QTimer::singleShot(0, [&] {
+        history = ModalitaStorico;
+        db::Dataset &set = form_DB->TableCalendario;
+        for (set.First(); !set.Eof(); set.Next())
+            listed.append(set.FieldByName(QStringLiteral("Paziente"))->AsString());
+        frmGrigliaCalendario->Close();
+    });
+    Form1->btnStoricoCalendario->click();
+    QVERIFY(history);
+    QCOMPARE(listed, (QStringList{"Bruni Elio", "Neri Ada"}));
+    QVERIFY(!ModalitaStorico);
+    QCOMPARE(form_DB->TableCalendario.RecordCount(), 2); // the current entries again
+}
+
+void TestMainWindow::typesHubOpensBesideTheWindow()
+{
+    showMainWindow();
+    Form1->btnArchivioTipologie->click();
+    QVERIFY(frmArchivioTipologie->isVisible());
+    QVERIFY(!frmArchivioTipologie->isModal());
+    // "Categorie Pazienti" opens every category and leaves no search behind.
+    m_database->exec(QStringLiteral("insert into PazientiCategoria (Descrizione) values ('Adulti'), ('Bambini')"));
+    form_DB->TableCategoriePazienti.Requery();
+    form_DB->TableCategoriePazienti.setFilter(QStringLiteral("Descrizione = 'Adulti'"));
+    int shown = -1;
+    QTimer::singleShot(0, [&] {
+        shown = form_DB->TableCategoriePazienti.RecordCount();
+        frmCategoriePazienti_Griglia->Edit1->setText(QStringLiteral("Bam"));
+        frmCategoriePazienti_Griglia->Close();
+    });
+    frmArchivioTipologie->BitBtn5->click();
+    QCOMPARE(shown, 2);
+    QVERIFY(frmCategoriePazienti_Griglia->Edit1->text().isEmpty());
+    QCOMPARE(form_DB->TableCategoriePazienti.Filter(), QString());
+    frmArchivioTipologie->spdIndietro->click();
+    QVERIFY(!frmArchivioTipologie->isVisible());
+}
+
 void TestMainWindow::examArchiveOpensOnEveryExamWithItsOwnButtons()
 {
     m_database->exec(QStringLiteral("insert into Esami (Codice, Descrizione) values ('A1', 'Emocromo'), ('B2', 'Glicemia')"));
@@ -597,6 +702,61 @@ void TestMainWindow::examGroupsOpenOnEveryGroup()
     QVERIFY(description->text().isEmpty());
     QCOMPARE(form_DB->TableGruppiEsamiTestata.Filter(), QString());
     QCOMPARE(form_DB->TableGruppiEsamiTestata.RecordCount(), 2);
+}
+
+// The list opens on every notice type and leaves no search behind.
+void TestMainWindow::noticeTypesOpenUnfilteredAndCloseCleared()
+{
+    m_database->exec(QStringLiteral("insert into Avvisi (Descrizione, Testo) values ('Richiamo', 'a'), ('Promemoria', 'b')"));
+    showMainWindow();
+    form_DB->TableAvvisi.Requery();
+    form_DB->TableAvvisi.setFilter(QStringLiteral("Descrizione = 'Richiamo'"));
+    int shown = -1;
+    QTimer::singleShot(0, [&] {
+        shown = form_DB->TableAvvisi.RecordCount();
+        frmGrigliaAvvisi->Edit1->setText(QStringLiteral("Pro"));
+        frmGrigliaAvvisi->Close();
+    });
+    Form1->btnArchivioAvvisi->click();
+    QCOMPARE(shown, 2);
+    QVERIFY(frmGrigliaAvvisi->Edit1->text().isEmpty());
+    QCOMPARE(form_DB->TableAvvisi.Filter(), QString());
+}
+
+void TestMainWindow::noticeCampaignOpensOnItsText()
+{
+    showMainWindow();
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = frmAvvisiPazienti_Campi->isVisible();
+        frmAvvisiPazienti_Campi->spdIndietro->click();
+    });
+    Form1->btnAttivitaAvvisiPazienti->click();
+    QVERIFY(shown);
+    QCOMPARE(frmAvvisiPazienti_Campi->DBLookupComboBox1->ListFieldIndex(), 0);
+    QVERIFY(m_script->messages().isEmpty());
+}
+
+// The order chosen stays for the lookups that share the municipalities.
+void TestMainWindow::municipalityListForgetsItsSearchOnClose()
+{
+    m_database->exec(QStringLiteral("insert into Comuni (Comune, Provincia) values ('Roma', 'RM'), ('Milano', 'MI')"));
+    showMainWindow();
+    form_DB->Table8.Requery();
+    int shown = -1;
+    QTimer::singleShot(0, [&] {
+        frmGrigliaComuni->Edit4->setText(QStringLiteral("M"));
+        frmGrigliaComuni->Edit2->setText(QStringLiteral("Mi"));
+        frmGrigliaComuni->DBGrid1TitleClick(frmGrigliaComuni->DBGrid1->Columns().Items(0));
+        shown = form_DB->Table8.RecordCount();
+        frmGrigliaComuni->spdIndietro->click();
+    });
+    Form1->btnArchivioComuni->click();
+    QCOMPARE(shown, 1);
+    QVERIFY(frmGrigliaComuni->Edit2->text().isEmpty() && frmGrigliaComuni->Edit4->text().isEmpty());
+    QCOMPARE(form_DB->Table8.Filter(), QString());
+    QCOMPARE(form_DB->Table8.RecordCount(), 2);
+    QCOMPARE(form_DB->Table8.Sort(), QStringLiteral("Comune ASC"));
 }
 
 void TestMainWindow::lavoraInRete_data()

@@ -2,6 +2,8 @@
 
 #include "printer/support/RealStampa.h"
 
+#include "patients/CategoriePazienti.h"
+#include "patients/ComuniDett.h"
 #include "patients/GrigliaPazienti.h"
 #include "patients/PazientiDettaglio.h"
 #include "platform/db/Dataset.h"
@@ -316,7 +318,8 @@ private Q_SLOTS:
                                       << "Attenzione il comune Roma non è più presente in archivio.";
         QTest::newRow("municipality, birth side button") << "delete from Comuni where ID = 1" << "SpeedButton9"
                                                          << "Attenzione il comune Roma non è più presente in archivio.";
-        QTest::newRow("both still there") << "" << "SpeedButton4" << "";
+        QTest::newRow("category still there") << "" << "SpeedButton4" << "";
+        QTest::newRow("municipality still there") << "" << "SpeedButton3" << "";
     }
     void cardButtonsOnRowsThatNoLongerExist()
     {
@@ -327,10 +330,16 @@ private Q_SLOTS:
             f->exec(removal);
         form_DB->TableCategoriePazienti.Requery();
         form_DB->Table8.Requery();
+        // The card opens on the row it found, or not at all.
+        ui::Form *rowCard = button == QLatin1String("SpeedButton4") ? static_cast<ui::Form *>(frmCategoriePazienti)
+                                                                     : frmComuniDett;
+        bool cardShown = false;
         onPatient(1, [&] {
-            card().findChild<ui::SpeedButton *>(button)->click();
+            cardShown = PatientsFixture::whileShown(
+                rowCard, [&] { card().findChild<ui::SpeedButton *>(button)->click(); }, [] {});
             card().reject();
         });
+        QCOMPARE(cardShown, message.isEmpty());
         QCOMPARE(f->shownMessages(),
                  message.isEmpty() ? QStringList{} : QStringList{QStringLiteral("Messaggio di errore: ") + message});
     }

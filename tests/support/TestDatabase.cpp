@@ -7,11 +7,11 @@
 #include <sqlite3.h>
 #include <stdexcept>
 
-TestDatabase::TestDatabase()
+TestDatabase::TestDatabase(ReferenceData data)
 {
     if (!m_dir.isValid())
         throw std::runtime_error("no temporary folder");
-    CreateSystemDatabase(path());
+    CreateSystemDatabase(path(), data);
     db::createWorkgroupFile(folder() + QStringLiteral("zor.mdw"), account(), account());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/schema/SystemTables.h"
 #include "platform/db/Connection.h"
 
 #include <QString>
@@ -7,10 +8,12 @@
 #include <memory>
 
 // A temporary folder holding a new database of the full schema and its
-// workgroup file, with a test account; opens connections to it.
+// workgroup file, with a test account; opens connections to it. Without
+// the reference data unless asked: fixtures add the few municipalities
+// they need.
 class TestDatabase {
 public:
-    TestDatabase();
+    explicit TestDatabase(ReferenceData data = ReferenceData::Omitted);
 
     QString folder() const { return m_dir.path() + QLatin1Char('/'); }
     QString path() const { return folder() + QStringLiteral("archivio.mdb"); }

@@ -1,7 +1,9 @@
 #include "core/pattern/ControlConventions.h"
 
 #include "core/helpers/HelperError.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/ColorBox.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/KeyNavigation.h"
@@ -33,6 +35,20 @@ void UseKeyNavigation(QWidget *control)
                      [control](int &key, Qt::KeyboardModifiers) { ui::navigateOnKey(control, key); });
 }
 
+void UseItalianColourNames(ui::ColorBox *box)
+{
+    static const char *const names[16] = {
+        "Nero",    "Marrone", "Verde",      "Oliva",  "Blu marino", "Viola",  "Verde acqua", "Grigio",
+        "Argento", "Rosso",   "Verde lime", "Giallo", "Blu",        "Fucsia", "Verde acqua", "Bianco",
+    };
+    if (box->count() == 0)
+        return;
+    box->setDropDownCount(16);
+    for (int item = 0; item < 16 && item < box->count(); ++item)
+        box->setItemText(item, QString::fromLatin1(names[item]));
+    box->setCurrentIndex(0);
+}
+
 void ShowError(QWidget *owner, const QString &message)
 {
     ui::MessageService::messageBox(owner ? owner->window() : nullptr, message,
@@ -51,4 +67,16 @@ bool RunShowingErrors(QWidget *form, const std::function<void()> &step)
         ShowError(form, error.message());
     }
     return false;
+}
+
+bool LocateOrTell(QWidget *form, db::Dataset &list, const QString &field, const QVariant &value,
+                  const QString &missing)
+{
+    bool found = false;
+    if (!RunShowingErrors(form, [&] { found = list.Locate(field, value); }))
+        return false;
+    if (!found)
+        ui::MessageService::messageBox(form, missing, QStringLiteral("Messaggio di errore"), ui::MessageButtons::Ok,
+                                       ui::MessageIcon::Error);
+    return found;
 }

@@ -1,9 +1,18 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 class QWidget;
+
+namespace db {
+class Dataset;
+}
+
+namespace ui {
+class ColorBox;
+}
 
 // The keyboard and colour conventions of the main program's forms, hung on
 // a control once.
@@ -17,6 +26,10 @@ void UseSearchPanelColour(QWidget *panel);
 // Enter or Down moves the focus to the next control, Up to the previous.
 void UseKeyNavigation(QWidget *control);
 
+// The sixteen colours under their Italian names (positions 6 and 14 are
+// both "Verde acqua"), sixteen rows in the drop-down, "Nero" selected.
+void UseItalianColourNames(ui::ColorBox *box);
+
 // An error the forms do not handle themselves (the database refusing a
 // search, a delete, a save): its text in a box over the form, which stays
 // open.
@@ -25,3 +38,10 @@ void ShowError(QWidget *owner, const QString &message);
 // Runs one step of a handler; a database or helper failure is shown over
 // the form, which stays open, and the answer is false.
 bool RunShowingErrors(QWidget *form, const std::function<void()> &step);
+
+// Positions a shared list on the row a record refers to (its key or its
+// name); a row that is no longer there is said in words (missing, over the
+// form) rather than silently leaving the list on another row. True when
+// the list stands on the row.
+bool LocateOrTell(QWidget *form, db::Dataset &list, const QString &field, const QVariant &value,
+                  const QString &missing);

@@ -69,6 +69,16 @@ public Q_SLOTS:
 protected:
     QVBoxLayout *mainLayout() const { return m_layout; }
 
+    // Names a data-aware control and binds it to a field of the record.
+    template <typename Control>
+    Control *bound(Control *control, const char *name, const char *field) const
+    {
+        control->setObjectName(QLatin1String(name));
+        control->setDataSource(m_source);
+        control->setDataField(QLatin1String(field));
+        return control;
+    }
+
     // When box's row is chosen, each pair copies a field of the list's row
     // (second) into the record's field (first); with CopyNulls::Skip a null
     // in the list's row leaves the record's field as it was. Backspace or
@@ -77,8 +87,9 @@ protected:
     void copyOnChoice(ui::DBLookupComboBox *box, const QList<QPair<QString, QString>> &fields,
                       CopyNulls nulls = CopyNulls::Copy);
 
-    // Enter and the arrows stay in the box instead of moving the focus.
-    void keepKeysInLookup(ui::DBLookupComboBox *box) { m_keepKeys.insert(box); }
+    // The box keeps Enter and the arrow keys to itself (the arrows step
+    // through its rows) instead of moving the focus.
+    void keepKeysInLookup(ui::DBLookupComboBox *box) { m_keysKept.insert(box); }
 
     virtual bool validate() { return true; }
     // Shows the message, gives the control the focus; answers false.
@@ -108,10 +119,10 @@ private:
     bool m_saveFailed = false;
     bool m_writeRefused = false; // by the database, not by a check
     QSet<QWidget *> m_watched;
-    QSet<ui::DBLookupComboBox *> m_keepKeys;
     struct CopiedFields {
         QList<QPair<QString, QString>> fields;
         CopyNulls nulls = CopyNulls::Copy;
     };
     QHash<ui::DBLookupComboBox *, CopiedFields> m_copied;
+    QSet<ui::DBLookupComboBox *> m_keysKept;
 };

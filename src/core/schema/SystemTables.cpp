@@ -1,6 +1,7 @@
 #include "core/schema/SystemTables.h"
 
 #include "core/schema/Branche.h"
+#include "core/schema/ReferenceData.h"
 #include "platform/db/Schema.h"
 
 #include <QVariant>
@@ -233,7 +234,11 @@ const db::TableDef *FindSystemTable(const QString &name)
     return nullptr;
 }
 
-void CreateSystemDatabase(const QString &path)
+void CreateSystemDatabase(const QString &path, ReferenceData data)
 {
-    db::createDatabase(path, SystemTables(), seedRows);
+    db::createDatabase(path, SystemTables(), [data](db::SeedWriter &database) {
+        seedRows(database);
+        if (data == ReferenceData::Included)
+            WriteReferenceData(database);
+    });
 }

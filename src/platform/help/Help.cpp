@@ -72,7 +72,10 @@ void attachToForm(HelpWindow *window, bool opened)
     if (!form || form == window)
         return;
     if (window->parentWidget() != form) {
-        window->setParent(form, window->windowFlags() | Qt::Window);
+        // A dialog of the form's, which window managers keep in front of it;
+        // a plain window of the form's falls behind it at the first click.
+        window->setParent(form, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                    | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
         opened = true;
     }
     if (opened)

@@ -34,18 +34,25 @@ ColorBox::ColorBox(QWidget *parent)
 {
     for (const StandardColor &color : StandardColors)
         addItem(swatch(color.bgr), QString::fromLatin1(color.name), color.bgr);
+    m_standardCount = count();
     connect(this, &QComboBox::activated, this, &ColorBox::click);
 }
 
 int ColorBox::Selected() const
 {
-    return currentIndex() >= 0 ? currentData().toInt() : m_unlisted;
+    return currentData().toInt();
 }
 
 void ColorBox::setSelected(int bgr)
 {
-    m_unlisted = bgr;
-    setCurrentIndex(findData(bgr));
+    while (count() > m_standardCount)
+        removeItem(count() - 1);
+    int index = findData(bgr);
+    if (index < 0) {
+        addItem(swatch(bgr), QStringLiteral("Altro colore"), bgr);
+        index = count() - 1;
+    }
+    setCurrentIndex(index);
 }
 
 int ColorBox::Colors(int index) const

@@ -114,16 +114,16 @@ private Q_SLOTS:
     void failureLeavesNoFile();
 
 private:
-    QString freshDatabase();
+    QString freshDatabase(ReferenceData data = ReferenceData::Included);
     QTemporaryDir m_dir;
     QString m_path;
     int m_count = 0;
 };
 
-QString TestSchema::freshDatabase()
+QString TestSchema::freshDatabase(ReferenceData data)
 {
     const QString path = m_dir.filePath(QStringLiteral("db%1.mdb").arg(++m_count));
-    CreateSystemDatabase(path);
+    CreateSystemDatabase(path, data);
     return path;
 }
 
@@ -282,7 +282,7 @@ void TestSchema::countersAreNeverReused()
 
 void TestSchema::textComparesWithoutCase()
 {
-    const QString path = freshDatabase();
+    const QString path = freshDatabase(ReferenceData::Omitted);
     RawDb db(path);
     QCOMPARE(db.exec("INSERT INTO Comuni (Comune) VALUES ('roma'), ('Milano'), ('ANCONA')"), QString());
     QCOMPARE(db.value("SELECT count(*) FROM Comuni WHERE Comune = 'ROMA'"), QStringLiteral("1"));
@@ -315,8 +315,7 @@ void TestSchema::seededRows()
              (QList<QStringList>{{"2", "Cardiologia"},
                                  {"11", "Laboratorio analisi chimico cliniche e microbiologiche"},
                                  {"26", "Altre prestazioni"}}));
-    for (const char *empty : {"Pazienti", "Comuni", "Province", "regioni", "Nazioni", "Indirizzi",
-                              "Esami", "EsamiRegionali", "QueryCreazioneStampe"})
+    for (const char *empty : {"Pazienti", "Indirizzi", "Esami", "EsamiRegionali", "QueryCreazioneStampe"})
         QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM %1").arg(empty)), QStringLiteral("0"));
 }
 

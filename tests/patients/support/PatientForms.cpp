@@ -1,14 +1,48 @@
 #include "PatientForms.h"
 
+#include "patients/CategoriePazienti.h"
+#include "patients/CategoriePazienti_Griglia.h"
+#include "patients/ComuniDett.h"
+#include "patients/GrigliaComuni.h"
 #include "patients/GrigliaPazienti.h"
 #include "patients/IndirizziEmail.h"
 #include "patients/InsEmail.h"
 #include "patients/PazientiDettaglio.h"
+#include "patients/TrovaCap.h"
 
 void CreatePatientForms(QWidget *owner)
 {
+    frmGrigliaComuni = new TfrmGrigliaComuni(owner);
+    frmComuniDett = new TfrmComuniDett(owner);
     frmInsEmail = new TfrmInsEmail(owner);
+    frmTrovaCap = new TfrmTrovaCap(owner);
     frmIndirizziEmail = new TfrmIndirizziEmail(owner);
+    frmCategoriePazienti_Griglia = new TfrmCategoriePazienti_Griglia(owner);
+    frmCategoriePazienti = new TfrmCategoriePazienti(owner);
     frmGrigliaPazienti = new TfrmGrigliaPazienti(owner);
     frmPazientiDettaglio = new TfrmPazientiDettaglio(owner);
+}
+
+namespace {
+
+template <typename Form>
+void deleteForm(Form *&form)
+{
+    delete form;
+    form = nullptr;
+}
+
+} // namespace
+
+void DeletePatientForms()
+{
+    deleteForm(frmPazientiDettaglio);
+    deleteForm(frmGrigliaPazienti);
+    deleteForm(frmCategoriePazienti);
+    deleteForm(frmCategoriePazienti_Griglia);
+    deleteForm(frmIndirizziEmail);
+    deleteForm(frmTrovaCap);
+    deleteForm(frmInsEmail);
+    deleteForm(frmComuniDett);
+    deleteForm(frmGrigliaComuni);
 }

@@ -1,8 +1,6 @@
 #include "PatientsFixture.h"
 
 #include "patients/GrigliaPazienti.h"
-#include "patients/IndirizziEmail.h"
-#include "patients/InsEmail.h"
 #include "PatientForms.h"
 #include "patients/PazientiDettaglio.h"
 #include "platform/db/Dataset.h"
@@ -11,9 +9,11 @@
 #include <QTimer>
 #include <QtTest>
 
-PatientsFixture::PatientsFixture()
+namespace {
+
+void addRegister(const TestDatabase &database)
 {
-    m_database.exec(QStringLiteral(
+    database.exec(QStringLiteral(
         "insert into PazientiCategoria (ID, Descrizione, ColoreCategoria) values (1, 'Adulti', 65280), (2, 'Bambini', 0);"
         "insert into Comuni (ID, Comune, Cap, Provincia, CODICE_F) values (1, 'Roma', '00100', 'RM', 'H501'),"
         " (2, 'Milano', '20100', 'MI', 'f205'), (3, 'Sant''Angelo', '00200', 'SA', 'I285'),"
@@ -35,12 +35,16 @@ PatientsFixture::PatientsFixture()
         "insert into Calendario (Id, Data, Paziente_ID, Paziente, Storico) values"
         " (1, '2030-03-15 09:00:00', 1, 'Rossi Anna', 0), (2, '2030-03-16 09:00:00', 1, 'Rossi Anna', 0),"
         " (3, '2030-03-17 09:00:00', 2, 'nome di prima', 0);"));
-    m_data = std::make_unique<Tform_DB>();
-    form_DB = m_data.get();
-    NomeComputer = testWorkstation();
-    m_data->Connessione.setConnectionString(m_database.connectionString());
-    m_data->Connessione.Open();
-    m_data->cmdConnessioneClick();
+}
+
+} // namespace
+
+PatientsFixture::PatientsFixture(Contents contents)
+    : m_database(contents == Contents::ReferenceData ? ReferenceData::Included : ReferenceData::Omitted)
+{
+    if (contents == Contents::Register)
+        addRegister(m_database);
+    m_data = connectedDataModule(m_database);
     CreatePatientForms(nullptr);
     // As the main window's "Pazienti" leaves it: every patient shows.
     m_data->TablePazienti.setFilter(QStringLiteral("Annullato = 0"));
@@ -51,22 +55,31 @@ PatientsFixture::PatientsFixture()
 
 PatientsFixture::~PatientsFixture()
 {
-    delete frmPazientiDettaglio;
-    delete frmGrigliaPazienti;
-    delete frmIndirizziEmail;
-    delete frmInsEmail;
-    frmPazientiDettaglio = nullptr;
-    frmGrigliaPazienti = nullptr;
-    frmIndirizziEmail = nullptr;
-    frmInsEmail = nullptr;
+    DeletePatientForms();
     m_data.reset();
     form_DB = nullptr;
 }
 
 QStringList PatientsFixture::shownMessages() const
 {
+    return messagesShown(m_script);
+}
+
+std::unique_ptr<Tform_DB> PatientsFixture::connectedDataModule(const TestDatabase &database)
+{
+    auto data = std::make_unique<Tform_DB>();
+    form_DB = data.get();
+    NomeComputer = testWorkstation();
+    data->Connessione.setConnectionString(database.connectionString());
+    data->Connessione.Open();
+    data->cmdConnessioneClick();
+    return data;
+}
+
+QStringList PatientsFixture::messagesShown(const ui::MessageService::Script &script)
+{
     QStringList texts;
-    for (const ui::ShownMessage &message : m_script.messages())
+    for (const ui::ShownMessage &message : script.messages())
         texts.append(message.title + QStringLiteral(": ") + message.text);
     return texts;
 }

@@ -26,9 +26,14 @@ class Form;
 //   4 Verdi Ugo       cancelled                                code X
 // Municipalities: Roma (H501), Milano (f205, stored in lower case),
 // Sant'Angelo (one street postcode), Senzacodice (no cadastral code).
+//
+// With Contents::ReferenceData the database is a new installation's
+// instead: the shipped municipalities, provinces, regions and countries,
+// and no patient, category or street.
 class PatientsFixture {
 public:
-    PatientsFixture();
+    enum class Contents { Register, ReferenceData };
+    explicit PatientsFixture(Contents contents = Contents::Register);
     ~PatientsFixture();
 
     static QString duplicateCode() { return QStringLiteral("RMNMRA70C10F205X"); }
@@ -51,6 +56,11 @@ public:
 
     // Opens form through `open` and runs `inside` while it is shown; a form
     // still open afterwards is closed. False when the form never showed.
+    // The data module connected to the database as this workstation, with
+    // its shared datasets open; form_DB points at it.
+    static std::unique_ptr<Tform_DB> connectedDataModule(const TestDatabase &database);
+    // What the script recorded, each message as "title: text".
+    static QStringList messagesShown(const ui::MessageService::Script &script);
     static bool whileShown(ui::Form *form, const std::function<void()> &open, const std::function<void()> &inside);
     static void typeInto(QWidget *control, const QString &text);
     static void chooseInLookup(ui::DBLookupComboBox *box, const QString &text);

@@ -207,6 +207,7 @@ void tst_HelpWindow::opensBesideTheForm()
     HelpWindow *window = shownHelp(QStringLiteral("Tolvanera.chm"), 1100);
     QVERIFY(window);
     QCOMPARE(window->parentWidget(), &form);
+    QCOMPARE(window->windowType(), Qt::Dialog); // kept in front of the form by the window manager
     const QRect screen = form.screen()->availableGeometry();
     QVERIFY(screen.contains(window->frameGeometry()));
     QVERIFY(!window->frameGeometry().intersects(form.frameGeometry()));

@@ -125,11 +125,18 @@ private Q_SLOTS:
         QCOMPARE(box.currentIndex(), 6);
         QCOMPARE(box.Selected(), 8421376);
         QCOMPARE(box.Colors(9), 255); // red
-        // A colour that is none of the sixteen shows nothing and is kept.
+        // A colour that is none of the sixteen shows as itself and is kept,
+        // until a standard one is selected again.
         box.setSelected(0x123456);
-        QCOMPARE(box.currentIndex(), -1);
-        QCOMPARE(box.currentText(), QString());
+        QCOMPARE(box.currentText(), QStringLiteral("Altro colore"));
+        QCOMPARE(box.itemIcon(box.currentIndex()).pixmap(24, 14).toImage().pixelColor(4, 4), toQColor(0x123456));
         QCOMPARE(box.Selected(), 0x123456);
+        box.setSelected(0x654321);
+        QCOMPARE(box.count(), 17);
+        QCOMPARE(box.Selected(), 0x654321);
+        box.setSelected(255);
+        QCOMPARE(box.count(), 16);
+        QCOMPARE(box.Selected(), 255);
     }
 
     void colorBoxClickOnlyForTheUsersChoice()
