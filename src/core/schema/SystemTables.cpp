@@ -1,5 +1,6 @@
 #include "core/schema/SystemTables.h"
 
+#include "core/schema/StoredQueries.h"
 #include "platform/db/Schema.h"
 
 #include <QVariant>
@@ -212,6 +213,7 @@ void seedRows(db::SeedWriter &database)
     database.run(QStringLiteral("INSERT INTO TipoEsportazioniCrystalReport (Id, Attivo, "
                                 "Descrizione) VALUES (?, 1, ?)"),
                  {PdfExportCode, QStringLiteral("PDF")});
+    SeedStoredQueries(database);
 }
 
 } // namespace

@@ -310,8 +310,10 @@ void TestSchema::seededRows()
     QCOMPARE(db.rows("SELECT Id, Descrizione FROM TipoEsportazioniCrystalReport WHERE Attivo = 1"),
              (QList<QStringList>{{"3", "PDF"}}));
     for (const char *empty : {"Pazienti", "Comuni", "Province", "regioni", "Nazioni", "Indirizzi",
-                              "Esami", "EsamiRegionali", "Branche", "QueryCreazioneStampe"})
+                              "Esami", "EsamiRegionali", "Branche"})
         QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM %1").arg(empty)), QStringLiteral("0"));
+    // The export designer's stored queries (each run by its own tests).
+    QCOMPARE(db.rows("SELECT Descrizione FROM QueryCreazioneStampe ORDER BY Id").size(), 7);
 }
 
 void TestSchema::sortAndSearchColumnsAreIndexed_data()
