@@ -1,7 +1,9 @@
 #include "ExporterFixture.h"
 
+#include "exporter/Filtri.h"
 #include "exporter/Forms.h"
 #include "exporter/frm1.h"
+#include "platform/ui/BitBtn.h"
 #include "platform/ui/CheckListBox.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/Form.h"
@@ -85,6 +87,15 @@ void ExporterFixture::tick(const QStringList &columns)
         QVERIFY2(index >= 0, qPrintable(column));
         Form1->CheckListBox1->setChecked(index, true);
     }
+}
+
+bool ExporterFixture::runExport(const std::function<void()> &inFilter, const QString &file)
+{
+    if (file.isEmpty())
+        m_script.cancelDialog();
+    else
+        m_script.chooseFile(file);
+    return whileShown(esportazioni::frmFiltri, [] { Form1->BitBtn4->click(); }, inFilter);
 }
 
 bool ExporterFixture::whileShown(ui::Form *form, const std::function<void()> &open,

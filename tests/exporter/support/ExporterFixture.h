@@ -45,6 +45,14 @@ public:
     static QStringList listedColumns();
     static void tick(const QStringList &columns);
 
+    // Esporta with the columns ticked as they are: `inFilter` runs while the
+    // filter dialog is shown, which is then closed by its close box; the
+    // save dialog answers `file` (an empty text cancels it). False when the
+    // filter dialog never showed.
+    bool runExport(const std::function<void()> &inFilter, const QString &file);
+    // A file of the test's own folder.
+    QString outputFile(const QString &name) const { return m_program.file(name); }
+
     // Runs `inside` once `form` shows, then closes it by its close box if
     // still open; `open` is what shows it (a modal call). False when the
     // form never showed.
