@@ -3,6 +3,7 @@
 #include "platform/db/Dataset.h"
 
 #include <QVariant>
+#include <cmath>
 #include <vector>
 
 namespace esportazioni {
@@ -10,11 +11,14 @@ namespace esportazioni {
 namespace {
 
 // How one field kind is written, by the form library's field-type numbers.
-enum class Written { Date, YesNo, Text, Number, Other };
+enum class Written { Date, YesNo, Text, Number, Other, ByValue };
 
-Written writtenAs(int dataType)
+Written writtenAs(const db::Field &field)
 {
-    switch (dataType) {
+    // A computed column has no declared kind: each value says what it is.
+    if (field.ReadOnly() && field.originColumn().isEmpty())
+        return Written::ByValue;
+    switch (field.DataType()) {
     case 9: case 11:
         return Written::Date;
     case 5:
@@ -30,12 +34,17 @@ Written writtenAs(int dataType)
 
 // Appends text one byte per character: a character beyond Latin-1 (a
 // surrogate pair counts as one) becomes "?"; with `quoted` the text stands
-// between double quotes and its own double quotes are doubled.
+// between double quotes and its own double quotes are doubled. Most texts
+// need neither and are appended whole.
 void appendSingleByte(QString &out, QStringView text, bool quoted)
 {
     if (quoted)
         out += QLatin1Char('"');
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    qsizetype plain = 0;
+    while (plain < text.size() && text[plain].unicode() <= 0xFF && !(quoted && text[plain] == QLatin1Char('"')))
+        ++plain;
+    out += text.first(plain);
+    for (qsizetype i = plain; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c.unicode() <= 0xFF) {
             out += c;
@@ -51,6 +60,50 @@ void appendSingleByte(QString &out, QStringView text, bool quoted)
         out += QLatin1Char('"');
 }
 
+// Digits of a number from 0 to 9999, with leading zeros to `width`.
+void appendPadded(QString &out, int value, int width)
+{
+    char digits[4];
+    for (int i = width - 1; i >= 0; --i) {
+        digits[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    out += QLatin1StringView(digits, width);
+}
+
+void appendTime(QString &out, const QTime &time)
+{
+    appendPadded(out, time.hour(), 2);
+    out += QLatin1Char(':');
+    appendPadded(out, time.minute(), 2);
+    out += QLatin1Char(':');
+    appendPadded(out, time.second(), 2);
+}
+
+// The date text, written straight into the file's text: an export writes
+// one per row and column.
+void appendDateTime(QString &out, const QDateTime &value)
+{
+    const QDate date = value.date();
+    const QTime time = value.time();
+    if (date < QDate(1899, 12, 31)) {
+        appendTime(out, time);
+        return;
+    }
+    appendPadded(out, date.day(), 2);
+    out += QLatin1Char('/');
+    appendPadded(out, date.month(), 2);
+    out += QLatin1Char('/');
+    if (date.year() >= 0 && date.year() <= 9999)
+        appendPadded(out, date.year(), 4);
+    else
+        out += QString::number(date.year());
+    if (time != QTime(0, 0)) {
+        out += QLatin1Char(' ');
+        appendTime(out, time);
+    }
+}
+
 void appendNumber(QString &out, const QVariant &value)
 {
     if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
@@ -59,15 +112,35 @@ void appendNumber(QString &out, const QVariant &value)
         out += FloatToText(value.toDouble());
 }
 
+Written writtenByValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Double:
+        return Written::Number;
+    case QMetaType::QDateTime:
+        return Written::Date;
+    case QMetaType::QByteArray:
+        return Written::Other;
+    default:
+        return Written::Text;
+    }
+}
+
 void appendField(QString &out, const QVariant &value, Written kind)
 {
     const bool null = !value.isValid() || value.isNull();
+    if (kind == Written::ByValue)
+        kind = writtenByValue(value);
     switch (kind) {
     case Written::Date:
-        if (!null)
-            appendSingleByte(out, value.typeId() == QMetaType::QDateTime ? DateTimeToText(value.toDateTime())
-                                                                         : value.toString(),
-                             false);
+        if (null)
+            break;
+        if (value.typeId() == QMetaType::QDateTime)
+            appendDateTime(out, value.toDateTime());
+        else
+            appendSingleByte(out, value.toString(), false);
         break;
     case Written::YesNo:
         out += !null && value.toBool() ? QLatin1String("si") : QLatin1String("no");
@@ -80,6 +153,7 @@ void appendField(QString &out, const QVariant &value, Written kind)
         appendSingleByte(out, null ? QString() : value.toString(), true);
         break;
     case Written::Other:
+    case Written::ByValue:
         // Counters, binary values and the like: their text, quoted as a
         // text is, so that whatever it holds stays one field.
         appendSingleByte(out, null ? QString() : db::valueToText(value, db::FieldKind::Text), true);
@@ -92,15 +166,16 @@ void appendField(QString &out, const QVariant &value, Written kind)
 
 QString DateTimeToText(const QDateTime &value)
 {
-    if (value.date() < QDate(1899, 12, 31))
-        return value.time().toString(QStringLiteral("HH:mm:ss"));
-    if (value.time() == QTime(0, 0))
-        return value.toString(QStringLiteral("dd/MM/yyyy"));
-    return value.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    QString text;
+    appendDateTime(text, value);
+    return text;
 }
 
 QString FloatToText(double value)
 {
+    // Whole numbers, the most frequent, need no exponent or rounding.
+    if (std::abs(value) < 1e15 && value == std::trunc(value))
+        return QString::number(qint64(value));
     QString text = QString::number(value, 'g', 15);
     const qsizetype e = text.indexOf(QLatin1Char('e'));
     if (e >= 0) {
@@ -135,27 +210,27 @@ QString CsvHeader(const QStringList &tickedNames)
     return header + QLatin1Char('\n');
 }
 
-QString CsvText(db::Dataset &rows, const QStringList &tickedNames)
+QString CsvText(db::Dataset &query, const QStringList &tickedNames)
 {
     struct Column {
         int index;
         Written kind;
     };
     std::vector<Column> columns;
-    for (int i = 0; i < rows.FieldCount(); ++i) {
-        const db::Field *field = rows.Fields(i);
-        if (tickedNames.contains(field->FieldName(), Qt::CaseSensitive))
-            columns.push_back({i, writtenAs(field->DataType())});
-    }
     QString text = CsvHeader(tickedNames);
-    const int count = rows.RecordCount();
-    text.reserve(text.size() + qsizetype(count) * qsizetype(columns.size()) * 12);
-    for (int row = 0; row < count; ++row) {
+    const int rows = query.ReadEachRow([&](const QVariant *values) {
+        if (columns.empty()) {
+            for (int i = 0; i < query.FieldCount(); ++i) {
+                const db::Field &field = *query.Fields(i);
+                if (tickedNames.contains(field.FieldName(), Qt::CaseSensitive))
+                    columns.push_back({i, writtenAs(field)});
+            }
+        }
         for (const Column &column : columns)
-            appendField(text, rows.valueAt(row, column.index), column.kind);
+            appendField(text, values[column.index], column.kind);
         text += QLatin1Char('\n');
-    }
-    return text;
+    });
+    return rows == 0 ? QString() : text;
 }
 
 } // namespace esportazioni

@@ -28,14 +28,16 @@ QString CsvTargetPath(const QString &chosenPath);
 // The header line: every name followed by ";", then the line feed.
 QString CsvHeader(const QStringList &tickedNames);
 
-// The whole file: the header line, then one line per row of the open
-// dataset, from its first row, each holding the fields whose names are
-// among tickedNames (letter case counts), in the dataset's field order,
-// each followed by ";". Texts stand between double quotes with their
-// double quotes doubled, so a quote, a ";" or a line break inside a value
-// stays inside its field; yes/no is "si" or "no"; numbers take the
-// decimal comma; dates their Italian short form. Every character fits one
-// byte: one with no byte of its own is written "?".
-QString CsvText(db::Dataset &rows, const QStringList &tickedNames);
+// The whole file for the rows of a closed dataset's SQL, read in one pass
+// and kept only as the file's text: the header line, then one line per
+// row, each holding the fields whose names are among tickedNames (letter
+// case counts), in the result's field order, each followed by ";". Texts
+// stand between double quotes with their double quotes doubled, so a
+// quote, a ";" or a line break inside a value stays inside its field;
+// yes/no is "si" or "no"; numbers take the decimal comma; dates their
+// Italian short form. Every character fits one byte: one with no byte of
+// its own is written "?". Empty when the SQL gives no row. Throws
+// db::Error.
+QString CsvText(db::Dataset &query, const QStringList &tickedNames);
 
 } // namespace esportazioni

@@ -460,8 +460,7 @@ QString TForm1::filteredRowsText(const QStringList &names)
     BusyCursor busy;
     db::Dataset rows(&form_DB->Connessione);
     rows.SQL().Add(QStringLiteral("Select * from (") + ExportQuery + QLatin1Char(')') + ExportFilter);
-    rows.Open();
-    return rows.IsEmpty() ? QString() : CsvText(rows, names);
+    return CsvText(rows, names);
 }
 
 void TForm1::btnHelpClick()

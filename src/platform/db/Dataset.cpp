@@ -180,6 +180,20 @@ QVariant readCell(sqlite3_stmt *statement, int column, FieldKind kind, bool kind
     return {};
 }
 
+// The checks and the translation every reading of a dataset's SQL starts
+// with.
+std::unique_ptr<Statement> prepareSelect(Connection *connection, const QString &jet)
+{
+    if (!connection || !connection->Connected())
+        throw Error(QStringLiteral("Connessione al database non aperta."));
+    if (jet.trimmed().isEmpty())
+        throw Error(QStringLiteral("Nessuna istruzione SQL da eseguire."));
+    auto statement = std::make_unique<Statement>(connection->handle(), translateJetSql(jet));
+    if (sqlite3_column_count(statement->get()) == 0)
+        throw Error(QStringLiteral("L'istruzione non restituisce righe: %1").arg(jet));
+    return statement;
+}
+
 int compareValues(const QVariant &a, const QVariant &b, FieldKind kind)
 {
     const bool aNull = !a.isValid() || a.isNull();
@@ -254,18 +268,10 @@ void Dataset::Open()
 {
     if (Active())
         return;
-    if (!m_connection || !m_connection->Connected())
-        throw Error(QStringLiteral("Connessione al database non aperta."));
     const QString jet = m_sql.Text();
-    if (jet.trimmed().isEmpty())
-        throw Error(QStringLiteral("Nessuna istruzione SQL da eseguire."));
-    const QString translated = translateJetSql(jet);
-    Statement statement(m_connection->handle(), translated);
-    if (sqlite3_column_count(statement.get()) == 0)
-        throw Error(QStringLiteral("L'istruzione non restituisce righe: %1").arg(jet));
-
-    describeColumns(statement.get());
-    readRows(statement.get());
+    const std::unique_ptr<Statement> statement = prepareSelect(m_connection, jet);
+    describeColumns(statement->get());
+    readRows(statement->get());
     ++m_opening;
 
     m_rereadSql.clear();
@@ -404,6 +410,33 @@ void Dataset::readRows(sqlite3_stmt *statement)
         }
         m_fields[i]->m_kind = kind;
     }
+}
+
+int Dataset::ReadEachRow(const std::function<void(const QVariant *values)> &visit)
+{
+    if (Active())
+        throw Error(QStringLiteral("Il dataset è già aperto."));
+    const std::unique_ptr<Statement> statement = prepareSelect(m_connection, m_sql.Text());
+    describeColumns(statement->get());
+    const int count = int(m_fields.size());
+    std::vector<FieldKind> kinds(count);
+    std::vector<char> known(count);
+    for (int i = 0; i < count; ++i) {
+        kinds[i] = m_fields[i]->m_kind;
+        known[i] = !m_fields[i]->m_readOnly;
+    }
+    Row row(count);
+    int rows = 0;
+    int rc;
+    while ((rc = sqlite3_step(statement->get())) == SQLITE_ROW) {
+        for (int i = 0; i < count; ++i)
+            row[i] = readCell(statement->get(), i, kinds[i], known[i]);
+        visit(row.data());
+        ++rows;
+    }
+    if (rc != SQLITE_DONE)
+        throw engineError(m_connection->handle());
+    return rows;
 }
 
 void Dataset::Close()
