@@ -144,6 +144,7 @@ void TfrmFiltri::buildLayout()
     bounds->addWidget(cmbDA, 0, 1);
     bounds->addWidget(Label2, 1, 0);
     bounds->addWidget(cmbA, 1, 1);
+    bounds->setColumnStretch(1, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);

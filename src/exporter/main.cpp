@@ -10,7 +10,6 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Esportazioni"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Esportazioni"));
     ui::ItalianLocale::install();
     esportazioni::ProgramForms forms;
     esportazioni::Form1->Show();
