@@ -2,6 +2,7 @@
 
 #include "core/helpers/FilterBounds.h"
 #include "core/helpers/TextHelpers.h"
+#include "core/pattern/RangeFilterLayout.h"
 #include "exporter/CsvExport.h"
 #include "exporter/frm1.h"
 #include "exporter/frmDB.h"
@@ -12,14 +13,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
-#include <QStyle>
-#include <QVBoxLayout>
 
 namespace esportazioni {
 
@@ -27,7 +24,6 @@ TfrmFiltri *frmFiltri = nullptr;
 
 namespace {
 
-const QString NoticeTitle = QStringLiteral("Messaggio di Avviso");
 
 // How a bound is compared, by the form library's field-type numbers.
 enum class Compared { Text, Date, YesNo, Number, Other };
@@ -109,64 +105,23 @@ TfrmFiltri::~TfrmFiltri() = default;
 void TfrmFiltri::buildLayout()
 {
     lstCampi->setObjectName(QStringLiteral("lstCampi"));
-    lstCampi->setSelectionMode(QAbstractItemView::SingleSelection);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label2->setObjectName(QStringLiteral("Label2"));
-    for (QLabel *label : {Label1, Label2}) {
-        QFont bold = label->font();
-        bold.setBold(true);
-        label->setFont(bold);
-    }
-    for (QComboBox *box : {cmbDA, cmbA}) {
-        box->setEditable(true);
-        // A typed bound is used as typed; it never becomes a list value.
-        box->setInsertPolicy(QComboBox::NoInsert);
-        box->setMinimumWidth(260);
-        box->setMaxVisibleItems(20);
-    }
-    Label1->setBuddy(cmbDA);
-    Label2->setBuddy(cmbA);
     cmbDA->setObjectName(QStringLiteral("cmbDA"));
     cmbA->setObjectName(QStringLiteral("cmbA"));
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    BitBtn1->setGlyph(style()->standardIcon(QStyle::SP_DialogResetButton), QSize(24, 24));
-    BitBtn2->setGlyph(style()->standardIcon(QStyle::SP_ArrowDown), QSize(24, 24));
-    BitBtn3->setGlyph(style()->standardIcon(QStyle::SP_DialogApplyButton), QSize(24, 24));
     chkAnd->setObjectName(QStringLiteral("chkAnd"));
-    chkAnd->setChecked(true);
     txtFiltro->setObjectName(QStringLiteral("txtFiltro"));
     txtFiltro->setReadOnly(true);
-
-    auto *bounds = new QGridLayout;
-    bounds->addWidget(Label1, 0, 0);
-    bounds->addWidget(cmbDA, 0, 1);
-    bounds->addWidget(Label2, 1, 0);
-    bounds->addWidget(cmbA, 1, 1);
-    bounds->setColumnStretch(1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    buttons->addWidget(chkAnd);
-    buttons->addStretch();
-    auto *confirm = new QHBoxLayout;
-    confirm->addStretch();
-    confirm->addWidget(BitBtn3);
-    auto *right = new QVBoxLayout;
-    right->addLayout(bounds);
-    right->addLayout(buttons);
-    right->addWidget(txtFiltro, 1);
-    right->addLayout(confirm);
-    auto *whole = new QHBoxLayout(this);
-    whole->addWidget(lstCampi);
-    whole->addLayout(right, 1);
+    for (QLabel *label : {Label1, Label2}) {
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setFont(bold);
+    }
+    LayOutRangeFilter(*this, {lstCampi, Label1, cmbDA, Label2, cmbA, BitBtn1, BitBtn2, chkAnd, txtFiltro, BitBtn3});
     resize(760, 440);
-}
-
-void TfrmFiltri::notice(const QString &text)
-{
-    ui::MessageService::messageBox(this, text, NoticeTitle);
 }
 
 void TfrmFiltri::FormActivate()
@@ -265,12 +220,12 @@ std::optional<QString> TfrmFiltri::boundCondition(const QString &column, bool lo
     case Compared::Date:
         if (const std::optional<QDateTime> at = ReadBoundDate(bound))
             return left + dateLiteral(*at, lower);
-        notice(BadDateBoundMessage(bound, column));
+        Notice(this, BadDateBoundMessage(bound, column));
         return std::nullopt;
     case Compared::Number:
         if (const std::optional<QString> number = SqlNumberLiteral(bound))
             return left + (lower ? QString() : QStringLiteral(" ")) + *number;
-        notice(BadNumberBoundMessage(bound, column));
+        Notice(this, BadNumberBoundMessage(bound, column));
         return std::nullopt;
     case Compared::Other:
         break;
@@ -282,20 +237,20 @@ void TfrmFiltri::BitBtn2Click()
 {
     const QListWidgetItem *chosen = selectedColumn();
     if (!chosen) {
-        notice(QStringLiteral("Attenzione non e' stato selezionato alcun campo !"));
+        Notice(this, QStringLiteral("Attenzione non e' stato selezionato alcun campo !"));
         return;
     }
     const QString from = cmbDA->currentText();
     const QString to = cmbA->currentText();
     if (from.isEmpty() && to.isEmpty()) {
-        notice(QStringLiteral("Attenzione è necessario selezionare una voce prima di aggiungerla..."));
+        Notice(this, QStringLiteral("Attenzione è necessario selezionare una voce prima di aggiungerla..."));
         cmbDA->setFocus();
         return;
     }
     const QString column = chosen->text();
     const db::Field *field = reco && reco->Active() ? reco->FindField(column) : nullptr;
     if (!field) {
-        notice(UnknownColumnKindMessage(column));
+        Notice(this, UnknownColumnKindMessage(column));
         return;
     }
     // Both bounds are read before anything is added, so that a bound that

@@ -65,7 +65,6 @@ private:
     // when the bound does not read as the column's kind of value.
     std::optional<QString> boundCondition(const QString &column, bool lower, const QString &bound,
                                           int dataType);
-    void notice(const QString &text);
 
     bool m_activated = false;
     // The distinct values of the column chosen last (reco); its field's

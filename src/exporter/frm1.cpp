@@ -34,7 +34,6 @@ TForm1 *Form1 = nullptr;
 
 namespace {
 
-const QString NoticeTitle = QStringLiteral("Messaggio di Avviso");
 const QString Blank = QStringLiteral(" ");
 
 // The wait cursor for the length of a long piece of work.
@@ -148,11 +147,6 @@ void TForm1::connectHandlers()
     connect(BitBtn4, &QPushButton::clicked, this, &TForm1::BitBtn4Click);
     connect(btnHelp, &QPushButton::clicked, this, &TForm1::btnHelpClick);
     connect(btnEsci, &QPushButton::clicked, this, &TForm1::btnEsciClick);
-}
-
-void TForm1::notice(const QString &text)
-{
-    ui::MessageService::messageBox(this, text, NoticeTitle);
 }
 
 void TForm1::FormActivate()
@@ -280,18 +274,18 @@ void TForm1::BitBtn2Click()
 {
     const QString name = txtNomeEsportazione->text();
     if (name.isEmpty()) {
-        notice(QStringLiteral("Attenzione manca il nome dell'esportazione !"));
+        Notice(this, QStringLiteral("Attenzione manca il nome dell'esportazione !"));
         txtNomeEsportazione->setFocus();
         return;
     }
     const QString table = DBLookupComboBox1->Text();
     if (table.isEmpty()) {
-        notice(QStringLiteral("Attenzione manca il nome della tabella !"));
+        Notice(this, QStringLiteral("Attenzione manca il nome della tabella !"));
         DBLookupComboBox1->setFocus();
         return;
     }
     if (ShowingErrors([&] { saveDefinition(name, table, tickedPositions()); }))
-        notice(QStringLiteral("Salvataggio avvenuto con successo !"));
+        Notice(this, QStringLiteral("Salvataggio avvenuto con successo !"));
 }
 
 // The header row and its two rows are written in one transaction, which
@@ -360,7 +354,7 @@ void TForm1::BitBtn1Click()
         form_DB->TableDatiReportRighe.Requery();
         const int count = headers.RecordCount();
         if (count == 0) {
-            notice(QStringLiteral("non sono presenti records in archivio !"));
+            Notice(this, QStringLiteral("non sono presenti records in archivio !"));
             return;
         }
         if (count >= 2) {
@@ -392,7 +386,7 @@ void TForm1::loadDefinition(int id)
     // query no column of another one may be ticked in its place.
     if (table.isEmpty() || !form_DB->TableQuery.Locate(QStringLiteral("Descrizione"), table)) {
         clearQueryChoice();
-        notice(QStringLiteral("Attenzione la tabella \"%1\" dell'esportazione \"%2\" non è più presente in "
+        Notice(this, QStringLiteral("Attenzione la tabella \"%1\" dell'esportazione \"%2\" non è più presente in "
                               "archivio: scegliere di nuovo la tabella e le colonne, poi salvare.")
                    .arg(table, txtNomeEsportazione->text()));
         return;
@@ -417,7 +411,7 @@ void TForm1::tickPositions(const QString &positions)
             ignored << field;
     }
     if (!ignored.isEmpty())
-        notice(QStringLiteral("Attenzione la tabella \"%1\" non ha più tutte le colonne salvate "
+        Notice(this, QStringLiteral("Attenzione la tabella \"%1\" non ha più tutte le colonne salvate "
                               "nell'esportazione: le colonne alle posizioni %2 sono state ignorate. "
                               "Controllare le colonne spuntate e salvare di nuovo.")
                    .arg(DBLookupComboBox1->Text(), ignored.join(QStringLiteral(", "))));
@@ -429,7 +423,7 @@ void TForm1::BitBtn4Click()
     ExportFilter.clear();
     const QStringList names = tickedNames();
     if (names.isEmpty()) {
-        notice(QStringLiteral("seleziona i campi da esportare !"));
+        Notice(this, QStringLiteral("seleziona i campi da esportare !"));
         return;
     }
     frmFiltri->BitBtn1Click();
@@ -441,7 +435,7 @@ void TForm1::exportRows(const QStringList &names)
 {
     const QString text = filteredRowsText(names);
     if (text.isEmpty()) {
-        notice(QStringLiteral("recordset vuoto !"));
+        Notice(this, QStringLiteral("recordset vuoto !"));
         return;
     }
     SaveDialog1.fileName = QStringLiteral("Esportazione.csv");

@@ -77,7 +77,6 @@ private:
     void tickPositions(const QString &positions);
     void exportRows(const QStringList &names);
     QString filteredRowsText(const QStringList &names);
-    void notice(const QString &text);
     void endProgram();
 
     bool m_activated = false;

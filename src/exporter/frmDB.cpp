@@ -40,6 +40,11 @@ void Tform_DB::reopenDefinitions()
     }
 }
 
+void Notice(QWidget *owner, const QString &text)
+{
+    ui::MessageService::messageBox(owner, text, QStringLiteral("Messaggio di Avviso"));
+}
+
 void ShowError(const QString &message)
 {
     ui::MessageService::messageBox(QApplication::activeWindow(), message, QStringLiteral("Esportazioni"),

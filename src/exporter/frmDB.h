@@ -10,6 +10,8 @@
 
 // The export designer: named exports over the stored queries of the shared
 // database, written as ";"-separated files.
+class QWidget;
+
 namespace esportazioni {
 
 // The SELECT text of the query whose columns the main window lists; the
@@ -46,6 +48,10 @@ public:
 };
 
 extern Tform_DB *form_DB;
+
+// A notice or refusal of the program's forms: a plain box titled
+// "Messaggio di Avviso" with an OK button.
+void Notice(QWidget *owner, const QString &text);
 
 // The program's one way of showing a failure: a message box titled with
 // the program's name and the failure's own words.

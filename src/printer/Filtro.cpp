@@ -2,6 +2,7 @@
 
 #include "core/helpers/FilterBounds.h"
 #include "core/helpers/TextHelpers.h"
+#include "core/pattern/RangeFilterLayout.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/BitBtn.h"
@@ -10,13 +11,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QStyle>
-#include <QVBoxLayout>
 
 namespace stampa {
 
@@ -88,48 +85,17 @@ frmFiltro::~frmFiltro() = default;
 void frmFiltro::buildLayout()
 {
     lstCampiFiltro->setObjectName(QStringLiteral("lstCampiFiltro"));
-    lstCampiFiltro->setSelectionMode(QAbstractItemView::SingleSelection);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label2->setObjectName(QStringLiteral("Label2"));
-    for (QComboBox *box : {cmbDA, cmbA}) {
-        box->setEditable(true);
-        // A typed bound is used as typed; it never becomes a list value.
-        box->setInsertPolicy(QComboBox::NoInsert);
-        box->setMinimumWidth(260);
-    }
     cmbDA->setObjectName(QStringLiteral("cmbDA"));
     cmbA->setObjectName(QStringLiteral("cmbA"));
     Command1->setObjectName(QStringLiteral("Command1"));
     Command2->setObjectName(QStringLiteral("Command2"));
     Command3->setObjectName(QStringLiteral("Command3"));
-    Command1->setGlyph(style()->standardIcon(QStyle::SP_DialogResetButton), QSize(24, 24));
-    Command2->setGlyph(style()->standardIcon(QStyle::SP_ArrowDown), QSize(24, 24));
-    Command3->setGlyph(style()->standardIcon(QStyle::SP_DialogApplyButton), QSize(24, 24));
     chkAnd->setObjectName(QStringLiteral("chkAnd"));
-    chkAnd->setChecked(true);
     txtFiltro->setObjectName(QStringLiteral("txtFiltro"));
-
-    auto *bounds = new QGridLayout;
-    bounds->addWidget(Label1, 0, 0);
-    bounds->addWidget(cmbDA, 0, 1);
-    bounds->addWidget(Label2, 1, 0);
-    bounds->addWidget(cmbA, 1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(Command1);
-    buttons->addWidget(Command2);
-    buttons->addWidget(chkAnd);
-    buttons->addStretch();
-    auto *confirm = new QHBoxLayout;
-    confirm->addStretch();
-    confirm->addWidget(Command3);
-    auto *right = new QVBoxLayout;
-    right->addLayout(bounds);
-    right->addLayout(buttons);
-    right->addWidget(txtFiltro, 1);
-    right->addLayout(confirm);
-    auto *whole = new QHBoxLayout(this);
-    whole->addWidget(lstCampiFiltro);
-    whole->addLayout(right, 1);
+    LayOutRangeFilter(*this, {lstCampiFiltro, Label1, cmbDA, Label2, cmbA, Command1, Command2, chkAnd, txtFiltro,
+                              Command3});
     resize(720, 420);
 }
 

@@ -356,10 +356,11 @@ void Dataset::describeColumns(sqlite3_stmt *statement)
     }
 }
 
-void Dataset::readRows(sqlite3_stmt *statement)
+// Reads the statement's rows one by one into a row of the fields' size
+// and hands each to `take`, which may keep it by moving it out. Returns
+// the number of rows.
+int Dataset::stepRows(sqlite3_stmt *statement, const std::function<void(Row &row)> &take)
 {
-    m_rows.clear();
-    m_deleted.clear();
     const int count = int(m_fields.size());
     std::vector<FieldKind> kinds(count);
     std::vector<char> known(count);
@@ -367,20 +368,32 @@ void Dataset::readRows(sqlite3_stmt *statement)
         kinds[i] = m_fields[i]->m_kind;
         known[i] = !m_fields[i]->m_readOnly;
     }
+    Row row;
+    int rows = 0;
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        Row row(count);
+        row.resize(count);
         for (int i = 0; i < count; ++i)
             row[i] = readCell(statement, i, kinds[i], known[i]);
-        m_rows.push_back(std::move(row));
+        take(row);
+        ++rows;
     }
     if (rc != SQLITE_DONE)
         throw engineError(m_connection->handle());
+    return rows;
+}
+
+void Dataset::readRows(sqlite3_stmt *statement)
+{
+    m_rows.clear();
+    m_deleted.clear();
+    const int count = int(m_fields.size());
+    stepRows(statement, [this](Row &row) { m_rows.push_back(std::move(row)); });
     m_deleted.assign(m_rows.size(), false);
 
     // Expression columns take the kind of what they hold.
     for (int i = 0; i < count; ++i) {
-        if (known[i])
+        if (!m_fields[i]->m_readOnly)
             continue;
         FieldKind kind = FieldKind::Text;
         bool allDates = false;
@@ -418,25 +431,7 @@ int Dataset::ReadEachRow(const std::function<void(const QVariant *values)> &visi
         throw Error(QStringLiteral("Il dataset è già aperto."));
     const std::unique_ptr<Statement> statement = prepareSelect(m_connection, m_sql.Text());
     describeColumns(statement->get());
-    const int count = int(m_fields.size());
-    std::vector<FieldKind> kinds(count);
-    std::vector<char> known(count);
-    for (int i = 0; i < count; ++i) {
-        kinds[i] = m_fields[i]->m_kind;
-        known[i] = !m_fields[i]->m_readOnly;
-    }
-    Row row(count);
-    int rows = 0;
-    int rc;
-    while ((rc = sqlite3_step(statement->get())) == SQLITE_ROW) {
-        for (int i = 0; i < count; ++i)
-            row[i] = readCell(statement->get(), i, kinds[i], known[i]);
-        visit(row.data());
-        ++rows;
-    }
-    if (rc != SQLITE_DONE)
-        throw engineError(m_connection->handle());
-    return rows;
+    return stepRows(statement->get(), [&visit](Row &row) { visit(row.data()); });
 }
 
 void Dataset::Close()

@@ -192,6 +192,7 @@ private:
     void requireActive() const;
     void postIfEditing();
     void readRows(sqlite3_stmt *statement);
+    int stepRows(sqlite3_stmt *statement, const std::function<void(Row &row)> &take);
     void describeColumns(sqlite3_stmt *statement);
     void compileFilter();
     void rebuildView();

@@ -1,5 +1,6 @@
 #include "ExporterFixture.h"
 
+#include "ModalForm.h"
 #include "exporter/Filtri.h"
 #include "exporter/Forms.h"
 #include "exporter/frm1.h"
@@ -8,10 +9,8 @@
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/Form.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTimer>
 #include <QtTest>
 
 using esportazioni::Form1;
@@ -101,22 +100,5 @@ bool ExporterFixture::runExport(const std::function<void()> &inFilter, const QSt
 bool ExporterFixture::whileShown(ui::Form *form, const std::function<void()> &open,
                                  const std::function<void()> &inside)
 {
-    bool shown = false;
-    QTimer::singleShot(0, form, [&] {
-        shown = form->isVisible();
-        if (!shown)
-            return;
-        form->activateWindow();
-        if (!QTest::qWaitForWindowActive(form))
-            qWarning("form not active");
-        inside();
-        if (form->isVisible())
-            form->close();
-        if (form->isVisible())
-            form->reject(); // a form without a close box
-
-    });
-    open();
-    QCoreApplication::processEvents();
-    return shown;
+    return WhileShown(form, open, inside, [](QDialog &shown) { shown.close(); });
 }
