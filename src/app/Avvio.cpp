@@ -59,6 +59,40 @@ QStringList updateScriptStatements(const QString &script)
     return statements;
 }
 
+// The first word of a statement, past blanks and SQL comments, in capitals.
+QString firstWord(const QString &statement)
+{
+    int i = 0;
+    const int n = statement.size();
+    while (i < n) {
+        if (statement.at(i).isSpace()) {
+            ++i;
+        } else if (statement.mid(i, 2) == QLatin1String("--")) {
+            while (i < n && statement.at(i) != u'\n')
+                ++i;
+        } else if (statement.mid(i, 2) == QLatin1String("/*")) {
+            const int end = statement.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else {
+            break;
+        }
+    }
+    int end = i;
+    while (end < n && statement.at(end).isLetter())
+        ++end;
+    return statement.mid(i, end - i).toUpper();
+}
+
+// A statement that would end or split the one transaction the script runs
+// in: after it, a later failure could no longer undo what came before.
+bool controlsTransaction(const QString &statement)
+{
+    static const QStringList words{QStringLiteral("BEGIN"),    QStringLiteral("COMMIT"),
+                                   QStringLiteral("END"),      QStringLiteral("ROLLBACK"),
+                                   QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE")};
+    return words.contains(firstWord(statement));
+}
+
 // The update script's text as the system's editors write it: UTF-8, its
 // byte-order mark dropped. A file that is no valid UTF-8 comes from an older
 // editor and is read one byte per character.
@@ -225,6 +259,14 @@ void Avvio::runUpdateScript()
     if (!QFileInfo::exists(path))
         return;
     const QStringList statements = updateScriptStatements(readUpdateScript(path));
+    for (const QString &statement : statements) {
+        if (controlsTransaction(statement))
+            throw db::Error(QStringLiteral(
+                "Aggiornamento del database non riuscito: lo script \"%1\" contiene l'istruzione "
+                "\"%2\", che non è ammessa perché lo script viene eseguito per intero in una sola "
+                "transazione. Nessuna modifica è stata applicata e lo script è rimasto al suo posto.")
+                                .arg(QDir::toNativeSeparators(path), statement.trimmed()));
+    }
     db::Connection &connection = m_data.Connessione;
     connection.BeginTrans();
     try {

@@ -9,6 +9,11 @@
 #include "patients/IndirizziEmail.h"
 #include "patients/InsEmail.h"
 #include "patients/PazientiDettaglio.h"
+#include "lab/ArchivioTipologie.h"
+#include "lab/Calendario.h"
+#include "lab/GrigliaCalendario.h"
+#include "lab/GrigliaTipologieCalendario.h"
+#include "lab/TipologiaCalendario.h"
 
 void CreateProgramForms(ApplicationForms &forms)
 {
@@ -20,4 +25,9 @@ void CreateProgramForms(ApplicationForms &forms)
     forms.CreateForm(frmIndirizziEmail);
     forms.CreateForm(frmGrigliaPazienti);
     forms.CreateForm(frmPazientiDettaglio);
+    forms.CreateForm(frmGrigliaTipologieCalendario);
+    forms.CreateForm(frmTipologiaCalendario);
+    forms.CreateForm(frmArchivioTipologie);
+    forms.CreateForm(frmGrigliaCalendario);
+    forms.CreateForm(frmCalendario);
 }

@@ -5,8 +5,11 @@
 #include "platform/system/Printers.h"
 #include "platform/ui/MessageService.h"
 
+#include <QApplication>
+#include <QEventLoop>
 #include <QFrame>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TSplashForm *SplashForm = nullptr;
@@ -54,7 +57,40 @@ TSplashForm::TSplashForm(QWidget *parent)
     connect(this, &ui::Form::activated, this, &TSplashForm::FormActivate);
 }
 
+void TSplashForm::ShowDrawn()
+{
+    Show();
+    if (!m_painted) {
+        QEventLoop waiting;
+        QTimer::singleShot(3000, &waiting, &QEventLoop::quit);
+        connect(this, &TSplashForm::painted, &waiting, &QEventLoop::quit);
+        waiting.exec();
+    }
+    QApplication::processEvents();
+    if (m_checkPending) {
+        m_checkPending = false;
+        checkPrinters();
+    }
+}
+
+void TSplashForm::paintEvent(QPaintEvent *event)
+{
+    ui::Form::paintEvent(event);
+    if (!m_painted) {
+        m_painted = true;
+        Q_EMIT painted();
+    }
+}
+
 void TSplashForm::FormActivate()
+{
+    if (m_painted)
+        checkPrinters();
+    else
+        m_checkPending = true;
+}
+
+void TSplashForm::checkPrinters()
 {
     if (!sys::InstalledPrinters().isEmpty())
         return;

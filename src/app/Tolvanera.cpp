@@ -15,10 +15,9 @@ void run(const std::function<void(ApplicationForms &forms)> &createForms)
 {
     TSplashForm splash;
     SplashForm = &splash;
-    splash.Show();
-    // Drawn now: making the forms keeps the event loop waiting.
-    splash.repaint();
-    QApplication::processEvents();
+    // On the screen before the work begins: making the forms keeps the
+    // event loop waiting.
+    splash.ShowDrawn();
     QApplication::setApplicationName(QStringLiteral("Tolvanera"));
     // Without a printer the program ends here, before any form touches the
     // database.

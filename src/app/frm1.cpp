@@ -9,6 +9,8 @@
 #include "core/helpers/ProgramSettings.h"
 #include "core/pattern/SearchPanel.h"
 #include "patients/GrigliaPazienti.h"
+#include "lab/ArchivioTipologie.h"
+#include "lab/GrigliaCalendario.h"
 #include "core/pattern/GridLayouts.h"
 #include "platform/help/Help.h"
 #include "platform/system/Desktop.h"
@@ -336,6 +338,8 @@ void TForm1::connectHandlers()
     connect(this, &ui::Form::activated, this, &TForm1::FormActivate);
     const std::pair<QAbstractButton *, void (TForm1::*)()> clicks[] = {
         {btnArchivioPazienti, &TForm1::btnArchivioPazientiClick},
+        {btnArchivioTipologie, &TForm1::btnArchivioTipologieClick},
+        {btnAttivitaCalendario, &TForm1::btnAttivitaCalendarioClick},
         {btnEsportazioni, &TForm1::btnEsportazioniClick},
         {btnUtilityRealizzazione, &TForm1::btnUtilityRealizzazioneClick},
         {btnStampeArticoli, &TForm1::btnStampeArticoliClick},
@@ -434,6 +438,22 @@ void TForm1::btnArchivioPazientiClick()
     });
 }
 
+void TForm1::btnArchivioTipologieClick()
+{
+    frmArchivioTipologie->Show();
+}
+
+// Every showing starts without search conditions and leaves the shared
+// calendar dataset unfiltered.
+void TForm1::btnAttivitaCalendarioClick()
+{
+    ShowingErrors([] {
+        frmGrigliaCalendario->BitBtn3Click();
+        frmGrigliaCalendario->ShowModal();
+        form_DB->TableCalendario.setFilter(QString());
+    });
+}
+
 void TForm1::btnEsportazioniClick()
 {
     const QString program = ProgramFolder() + QStringLiteral("Esportazioni");
@@ -486,15 +506,17 @@ bool TForm1::historyRangeChosen()
 
 // The list's dataset shows the history query while the view is open, and
 // gets its own query back, unfiltered, however the view ends.
-void TForm1::showHistoryView(db::Dataset &dataset, const QString &historySql)
+void TForm1::showHistoryView(db::Dataset &dataset, const QString &historySql, const std::function<void()> &showList)
 {
     const QString ownSql = dataset.SQL().Text();
     ModalitaStorico = true;
     ShowingErrors([&] {
         dataset.setFilter(QString());
         replaceSql(dataset, historySql);
-        // The list form of the dataset (work plans or calendar) is shown
-        // here, modally, once it is part of the program.
+        // The dataset's list form, shown modally (the work plans' list
+        // joins once it is part of the program).
+        if (showList)
+            showList();
     });
     ModalitaStorico = false;
     WhereStorico.clear();
@@ -516,7 +538,11 @@ void TForm1::btnStoricoCalendarioClick()
     ShowingErrors([this] {
         if (historyRangeChosen())
             showHistoryView(form_DB->TableCalendario,
-                            QStringLiteral("select * from Calendario ") + WhereStorico + QStringLiteral(" order by Data desc"));
+                            QStringLiteral("select * from Calendario ") + WhereStorico + QStringLiteral(" order by Data desc"),
+                            [] {
+                                frmGrigliaCalendario->BitBtn3Click();
+                                frmGrigliaCalendario->ShowModal();
+                            });
     });
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ui/MessageService.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class Avvio;
@@ -112,6 +113,8 @@ public:
     bool ApplicationEvents1Help(int context);
 
     void btnArchivioPazientiClick();
+    void btnArchivioTipologieClick();
+    void btnAttivitaCalendarioClick();
     void btnEsportazioniClick();
     void btnUtilityRealizzazioneClick();
 
@@ -169,7 +172,8 @@ private:
 
     void Stampa(int kind);
     bool historyRangeChosen();
-    void showHistoryView(db::Dataset &dataset, const QString &historySql);
+    void showHistoryView(db::Dataset &dataset, const QString &historySql,
+                         const std::function<void()> &showList = {});
     void dateBoxKeyDown(ui::MaskEdit *box, ui::MaskEdit *other, int &key);
     void PlayVideo(const QString &fileName);
 

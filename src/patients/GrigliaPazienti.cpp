@@ -7,6 +7,7 @@
 #include "core/pattern/Toolbar.h"
 #include "patients/IndirizziEmail.h"
 #include "patients/PazientiDettaglio.h"
+#include "patients/PazientiVCard.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/BitBtn.h"
 #include "platform/ui/Colors.h"
@@ -70,6 +71,16 @@ TfrmGrigliaPazienti::TfrmGrigliaPazienti(QWidget *parent)
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     SpeedButton3 = spdAvanti;
     SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
+    btImportaVCard = ToolBar1->insertBefore(SpeedButton2, QStringLiteral("btImportaVCard"),
+                                            QStringLiteral("Importa vcard"),
+                                            QStringLiteral("Importa in archivio i Dati di una VCard"));
+    connect(btImportaVCard, &QAbstractButton::clicked, this, &TfrmGrigliaPazienti::btImportaVCardClick);
+    btEsportaVCard = ToolBar1->insertBefore(SpeedButton2, QStringLiteral("btEsportaVCard"),
+                                            QStringLiteral("Esporta vcard"),
+                                            QStringLiteral("Esporta i record selezionati in Vcard"));
+    connect(btEsportaVCard, &QAbstractButton::clicked, this, &TfrmGrigliaPazienti::btEsportaVCardClick);
+    OpenDialog1.filter = QStringLiteral("Vcard|*.vcf");
+    SaveDialog1.filter = OpenDialog1.filter;
     spdCopyEmail = ToolBar1->insertBefore(SpeedButton2, QStringLiteral("spdCopyEmail"), QStringLiteral("Copia email"));
     connect(spdCopyEmail, &QAbstractButton::clicked, this, &TfrmGrigliaPazienti::spdCopyEmailClick);
 
@@ -174,6 +185,16 @@ void TfrmGrigliaPazienti::setInitialValues(db::Dataset &dataset)
     dataset.FieldByName(QStringLiteral("PrivacyFirmata"))->SetAsBoolean(false);
     dataset.FieldByName(QStringLiteral("Sesso"))->SetAsString(QStringLiteral("F"));
     dataset.FieldByName(QStringLiteral("Annullato"))->SetAsBoolean(false);
+}
+
+void TfrmGrigliaPazienti::btImportaVCardClick()
+{
+    ImportPatientsVCard(this, OpenDialog1);
+}
+
+void TfrmGrigliaPazienti::btEsportaVCardClick()
+{
+    ExportPatientsVCard(this, *DBGrid1, SaveDialog1);
 }
 
 void TfrmGrigliaPazienti::spdCopyEmailClick()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/pattern/ListForm.h"
+#include "platform/ui/MessageService.h"
 
 class QGroupBox;
 class QLineEdit;
@@ -24,6 +25,8 @@ public:
     ui::SpeedButton *SpeedButton1;
     ui::SpeedButton *SpeedButton2;
     ui::SpeedButton *SpeedButton3;
+    ui::SpeedButton *btImportaVCard;
+    ui::SpeedButton *btEsportaVCard;
     ui::SpeedButton *spdCopyEmail;
 
     QGroupBox *GroupBox1;
@@ -37,9 +40,15 @@ public:
     ui::SpeedButton *Filtra;
     ui::BitBtn *BitBtn3;
 
+    // The vCard files of the import and the export.
+    ui::FileDialogOptions OpenDialog1;
+    ui::FileDialogOptions SaveDialog1;
+
 public Q_SLOTS:
     void FiltraClick();
     void BitBtn3Click();
+    void btImportaVCardClick();
+    void btEsportaVCardClick();
     void spdCopyEmailClick();
 
 protected:

@@ -6,6 +6,7 @@
 #include "core/pattern/ControlConventions.h"
 #include "core/pattern/Toolbar.h"
 #include "patients/logic/CodiceFiscale.h"
+#include "patients/logic/Nominativi.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/ColorBox.h"
 #include "platform/ui/Colors.h"
@@ -263,14 +264,10 @@ void TfrmPazientiDettaglio::computeFields(db::Dataset &set)
     set.FieldByName(QStringLiteral("NumeroColore"))->SetAsInteger(ColorBox1->Selected());
     if (!m_identityChanged)
         return;
-    const QString documentName = DBEdit8->text() + QLatin1Char(' ') + DBEdit1->text();
-    QString shownName = documentName;
-    if (!DBEdit11->text().isEmpty())
-        shownName += QStringLiteral(" - ") + DBEdit11->text();
-    else if (!DBEdit9->text().isEmpty())
-        shownName += QStringLiteral(" - ") + DBEdit9->text();
-    set.FieldByName(QStringLiteral("NominativoDocumenti"))->SetAsString(documentName);
-    set.FieldByName(QStringLiteral("NominativoVisualizzato"))->SetAsString(shownName);
+    const PatientDisplayNames names =
+        BuildPatientDisplayNames(DBEdit8->text(), DBEdit1->text(), DBEdit11->text(), DBEdit9->text());
+    set.FieldByName(QStringLiteral("NominativoDocumenti"))->SetAsString(names.NominativoDocumenti);
+    set.FieldByName(QStringLiteral("NominativoVisualizzato"))->SetAsString(names.NominativoVisualizzato);
 }
 
 // The list is sorted by the display name, which may just have changed.

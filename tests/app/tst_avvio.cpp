@@ -56,6 +56,8 @@ private Q_SLOTS:
     void updateScript_data();
     void updateScript();
     void failingUpdateScriptIsRolledBackAndRetried();
+    void scriptEndingTheTransactionIsRefused_data();
+    void scriptEndingTheTransactionIsRefused();
     void administratorPassword_data();
     void administratorPassword();
     void activationDuringPasswordPromptDoesNothing();
@@ -278,6 +280,38 @@ void TestAvvio::failingUpdateScriptIsRolledBackAndRetried()
              QStringLiteral("1"));
     QVERIFY(!QFile::exists(scriptPath));
     QCOMPARE(m_database->scalar(QStringLiteral("select count(*) from TempStampa")), QStringLiteral("0"));
+}
+
+void TestAvvio::scriptEndingTheTransactionIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("statement");
+    QTest::newRow("commit") << QByteArray("COMMIT");
+    QTest::newRow("lower case, blanks") << QByteArray("\n  commit transaction ");
+    QTest::newRow("begin") << QByteArray("BEGIN TRANSACTION");
+    QTest::newRow("end") << QByteArray("end");
+    QTest::newRow("after a comment") << QByteArray("-- chiude\n/* e annulla */ ROLLBACK");
+    QTest::newRow("savepoint") << QByteArray("SAVEPOINT prima");
+    QTest::newRow("release") << QByteArray("RELEASE prima");
+}
+
+// A statement that ends the script's transaction would leave the first
+// part applied when a later one fails: such a script runs not at all.
+void TestAvvio::scriptEndingTheTransactionIsRefused()
+{
+    QFETCH(QByteArray, statement);
+    pointAtTestDatabase();
+    const QString scriptPath = m_database->folder() + QStringLiteral("SQLAggio.sql");
+    QFile file(scriptPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("insert into Avvisi (Descrizione) values ('prima');" + statement
+               + ";insert into Avvisi (Descrizione) values ('dopo');");
+    file.close();
+
+    QCOMPARE(start(), Avvio::Esito::Fallito);
+    QCOMPARE(m_ui.errors.size(), 1);
+    QVERIFY2(m_ui.errors.first().contains(QStringLiteral("transazione")), qPrintable(m_ui.errors.first()));
+    QCOMPARE(m_database->scalar(QStringLiteral("select count(*) from Avvisi")), QStringLiteral("0"));
+    QVERIFY(QFile::exists(scriptPath));
 }
 
 void TestAvvio::administratorPassword_data()

@@ -9,6 +9,10 @@
 #include "app/Tolvanera.h"
 #include "app/frm1.h"
 #include "patients/GrigliaPazienti.h"
+#include "lab/ArchivioTipologie.h"
+#include "lab/GrigliaCalendario.h"
+#include "platform/ui/MonthCalendar.h"
+#include "platform/ui/SpeedButton.h"
 #include "platform/db/PasswordHash.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/ui/BitBtn.h"
@@ -50,6 +54,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    // First: once the entry has run, the program counts as ended.
+    void splashIsDrawnBeforeTheWork();
     void entryRunsToTheMainWindowAndEsciEnds();
     void secondInstanceRefused();
     void noPrinterEndsTheProgram();
@@ -72,6 +78,9 @@ private Q_SLOTS:
     void fromDateFillsEndOfYear();
     void escapeEmptiesTheDateBox();
     void patientListOpensOnEveryPatient();
+    void calendarOpensWithoutSearchAndLeavesNoFilter();
+    void calendarHistoryListsTheRangeInHistoryMode();
+    void typesHubOpensBesideTheWindow();
 
     void lavoraInRete_data();
     void lavoraInRete();
@@ -189,6 +198,15 @@ void TestMainWindow::secondInstanceRefused()
     QVERIFY(!formsCreated);
     // The first copy's database was not touched.
     QCOMPARE(m_program->read(QStringLiteral("percorso.txt")), m_database->path().toUtf8() + "\r\n");
+}
+
+// The splash is on the screen, drawn, before the forms are made and before
+// the print system is asked for its printers.
+void TestMainWindow::splashIsDrawnBeforeTheWork()
+{
+    bool drawnBeforeForms = false;
+    QCOMPARE(WinMain([&](ApplicationForms &) { drawnBeforeForms = SplashForm && SplashForm->Drawn(); }), 0);
+    QVERIFY(drawnBeforeForms);
 }
 
 void TestMainWindow::noPrinterEndsTheProgram()
@@ -407,7 +425,9 @@ void TestMainWindow::historyViewChecks()
     Form1->maskDa->SetText(from);
     Form1->maskA->SetText(to);
 
+    QTimer::singleShot(0, frmGrigliaCalendario, [] { frmGrigliaCalendario->Close(); });
     Form1->findChild<ui::BitBtn *>(button)->click();
+    QCoreApplication::processEvents();
     QCOMPARE(texts(m_script->messages()), message.isEmpty() ? QStringList() : QStringList{message});
     if (!message.isEmpty() && message.startsWith(QStringLiteral("Attenzione")))
         QCOMPARE(m_script->messages().first().title, QStringLiteral("Messaggio di avviso!!"));
@@ -485,6 +505,68 @@ void TestMainWindow::patientListOpensOnEveryPatient()
     QVERIFY(surname->text().isEmpty());
     QCOMPARE(form_DB->TablePazienti.Filter(), QStringLiteral("Annullato = 0"));
     QCOMPARE(form_DB->TablePazienti.RecordCount(), 1);
+}
+
+void TestMainWindow::calendarOpensWithoutSearchAndLeavesNoFilter()
+{
+    m_database->exec(QStringLiteral("insert into Calendario (Data, Paziente, Storico, Conclusa) values"
+                                    " ('2024-03-05 00:00:00', 'Rossi Anna', 0, 0), ('2024-03-06 00:00:00', 'Verdi Ugo', 0, 0),"
+                                    " ('2023-03-06 00:00:00', 'Neri Ada', 1, 1)"));
+    showMainWindow();
+    form_DB->TableCalendario.Requery();
+    frmGrigliaCalendario->Edit2->setText(QStringLiteral("Ros"));
+    frmGrigliaCalendario->BitBtn2Click();
+    frmGrigliaCalendario->MonthCalendar1->setDate(QDate(2024, 3, 5));
+    QString boxOnOpening = QStringLiteral("?");
+    int shown = -1;
+    bool history = true;
+    QTimer::singleShot(0, [&] {
+        boxOnOpening = frmGrigliaCalendario->Edit2->text();
+        shown = form_DB->TableCalendario.RecordCount();
+        history = ModalitaStorico;
+        form_DB->TableCalendario.setFilter(QStringLiteral("Paziente like 'V*'"));
+        frmGrigliaCalendario->Close();
+    });
+    Form1->btnAttivitaCalendario->click();
+    QCOMPARE(boxOnOpening, QString());
+    QCOMPARE(shown, 2);
+    QVERIFY(!history);
+    QCOMPARE(frmGrigliaCalendario->MonthCalendar1->Date(), QDate::currentDate());
+    QCOMPARE(form_DB->TableCalendario.Filter(), QString());
+}
+
+void TestMainWindow::calendarHistoryListsTheRangeInHistoryMode()
+{
+    m_database->exec(QStringLiteral("insert into Calendario (Data, Paziente, Storico, Conclusa) values"
+                                    " ('2023-03-06 00:00:00', 'Neri Ada', 1, 1), ('2023-12-31 18:00:00', 'Bruni Elio', 0, 0),"
+                                    " ('2024-01-01 00:00:00', 'Verdi Ugo', 0, 0)"));
+    showMainWindow();
+    Form1->maskDa->SetText(QStringLiteral("01012023"));
+    Form1->maskA->SetText(QStringLiteral("31122023"));
+    QStringList listed;
+    bool history = false;
+    QTimer::singleShot(0, [&] {
+        history = ModalitaStorico;
+        db::Dataset &set = form_DB->TableCalendario;
+        for (set.First(); !set.Eof(); set.Next())
+            listed.append(set.FieldByName(QStringLiteral("Paziente"))->AsString());
+        frmGrigliaCalendario->Close();
+    });
+    Form1->btnStoricoCalendario->click();
+    QVERIFY(history);
+    QCOMPARE(listed, (QStringList{"Bruni Elio", "Neri Ada"}));
+    QVERIFY(!ModalitaStorico);
+    QCOMPARE(form_DB->TableCalendario.RecordCount(), 2); // the current entries again
+}
+
+void TestMainWindow::typesHubOpensBesideTheWindow()
+{
+    showMainWindow();
+    Form1->btnArchivioTipologie->click();
+    QVERIFY(frmArchivioTipologie->isVisible());
+    QVERIFY(!frmArchivioTipologie->isModal());
+    frmArchivioTipologie->spdIndietro->click();
+    QVERIFY(!frmArchivioTipologie->isVisible());
 }
 
 void TestMainWindow::lavoraInRete_data()

@@ -1,4 +1,5 @@
 #include "core/helpers/JetConnectionString.h"
+#include "platform/db/Connection.h"
 
 #include <QtTest>
 
@@ -12,6 +13,8 @@ private Q_SLOTS:
     void printerString();
     void databaseFolder_data();
     void databaseFolder();
+    void valuesReadBack_data();
+    void valuesReadBack();
 };
 
 namespace {
@@ -81,6 +84,34 @@ void TestJetConnectionString::databaseFolder()
     QFETCH(QString, path);
     QFETCH(QString, folder);
     QCOMPARE(DatabaseFolder(path), folder);
+}
+
+void TestJetConnectionString::valuesReadBack_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("account");
+    QTest::newRow("plain") << QStringLiteral("/srv/archivio.mdb") << QStringLiteral("utente prova");
+    QTest::newRow("semicolon in the folder") << QStringLiteral("/srv/rete;condivisa/archivio.mdb")
+                                             << QStringLiteral("utente prova");
+    QTest::newRow("semicolon in the account") << QStringLiteral("/srv/archivio.mdb") << QStringLiteral("ut;ente");
+    QTest::newRow("quotes") << QStringLiteral("/srv/\"dati\"/dell'Anna.mdb") << QStringLiteral("'x\" y");
+    QTest::newRow("blank at the end") << QStringLiteral("/srv/archivio.mdb ") << QStringLiteral(" utente ");
+}
+
+// Whatever the path or the account hold, the connection reads back exactly
+// what the programs put in, in both forms of the string.
+void TestJetConnectionString::valuesReadBack()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, account);
+    const QString folder = path.left(path.lastIndexOf(u'/') + 1);
+    for (const QString &text : {JetConnectionString(path, account), PrinterJetConnectionString(path, account)}) {
+        const db::ConnectionProperties read = db::parseConnectionString(text);
+        QCOMPARE(read.dataSource, path);
+        QCOMPARE(read.userId, account);
+        QCOMPARE(read.password, account);
+        QCOMPARE(read.systemDatabase, folder + QStringLiteral("zor.mdw"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestJetConnectionString)

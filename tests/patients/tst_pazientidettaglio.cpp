@@ -335,6 +335,28 @@ private Q_SLOTS:
                  message.isEmpty() ? QStringList{} : QStringList{QStringLiteral("Messaggio di errore: ") + message});
     }
 
+    // A municipality no longer (or not yet) in the list is shown as stored,
+    // never as an empty box; the list's "Ricarica" re-reads the card's lists.
+    void storedMunicipalityMissingFromTheListIsShown()
+    {
+        f->exec(QStringLiteral("delete from Comuni where ID = 1"));
+        form_DB->Table8.Requery();
+        onPatient(1, [&] {
+            QCOMPARE(card().DBLookupComboBox1->currentIndex(), -1);
+            QCOMPARE(card().DBLookupComboBox1->Text(), QStringLiteral("Roma"));
+            card().spdIndietro->click();
+        });
+        QCOMPARE(stored(QStringLiteral("select Comune from Pazienti where Id = 1")), QStringLiteral("Roma"));
+
+        f->exec(QStringLiteral("insert into Comuni (COMUNE, CODICE_F) values ('Roma', 'H501')"));
+        frmGrigliaPazienti->spdAggiorna->click();
+        onPatient(1, [&] {
+            QVERIFY(card().DBLookupComboBox1->currentIndex() >= 0);
+            QCOMPARE(card().DBLookupComboBox1->Text(), QStringLiteral("Roma"));
+            card().reject();
+        });
+    }
+
     void postcodeFinder()
     {
         QString cap;

@@ -4,15 +4,29 @@
 
 namespace {
 
+// A value as the connection string carries it: as it is, or in double
+// quotes (a quote inside doubled) when it holds a ";", begins with a quote
+// or has blanks at its ends, which would otherwise end or change it.
+QString connectionValue(const QString &value)
+{
+    const bool plain = !value.contains(u';') && !value.startsWith(u'"') && !value.startsWith(u'\'')
+        && value.trimmed() == value;
+    if (plain)
+        return value;
+    QString quoted = value;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
 // Provider, account, data source and workgroup file: the part every
 // program's string shares.
 QString connectionHead(const QString &databasePath, const QString &account)
 {
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;User ID=") + account
-        + QStringLiteral(";Data Source=") + databasePath
-        + QStringLiteral(";Password=") + account
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;User ID=") + connectionValue(account)
+        + QStringLiteral(";Data Source=") + connectionValue(databasePath)
+        + QStringLiteral(";Password=") + connectionValue(account)
         + QStringLiteral(";Mode=Share Deny None;Extended Properties='';Jet OLEDB:System database=")
-        + DatabaseFolder(databasePath) + QStringLiteral("zor.mdw");
+        + connectionValue(DatabaseFolder(databasePath) + QStringLiteral("zor.mdw"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "core/pattern/ControlConventions.h"
 
 #include "core/helpers/HelperError.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/ControlEvents.h"
@@ -41,4 +42,16 @@ bool RunShowingErrors(QWidget *form, const std::function<void()> &step)
         ShowError(form, error.message());
     }
     return false;
+}
+
+bool LocateOrTell(QWidget *form, db::Dataset &list, const QString &field, const QVariant &value,
+                  const QString &missing)
+{
+    bool found = false;
+    if (!RunShowingErrors(form, [&] { found = list.Locate(field, value); }))
+        return false;
+    if (!found)
+        ui::MessageService::messageBox(form, missing, QStringLiteral("Messaggio di errore"), ui::MessageButtons::Ok,
+                                       ui::MessageIcon::Error);
+    return found;
 }

@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 class QWidget;
+
+namespace db {
+class Dataset;
+}
 
 // The keyboard and colour conventions of the main program's forms, hung on
 // a control once.
@@ -22,3 +27,10 @@ void ShowError(QWidget *owner, const QString &message);
 // Runs one step of a handler; a database or helper failure is shown over
 // the form, which stays open, and the answer is false.
 bool RunShowingErrors(QWidget *form, const std::function<void()> &step);
+
+// Positions a shared list on the row a record refers to (its key or its
+// name); a row that is no longer there is said in words (missing, over the
+// form) rather than silently leaving the list on another row. True when
+// the list stands on the row.
+bool LocateOrTell(QWidget *form, db::Dataset &list, const QString &field, const QVariant &value,
+                  const QString &missing);

@@ -258,7 +258,7 @@ void DetailForm::lookupChosen(ui::DBLookupComboBox *box)
 
 void DetailForm::lookupKeyDown(ui::DBLookupComboBox *box, int &key)
 {
-    if (ui::navigateOnKey(box, key))
+    if (!m_keysKept.contains(box) && ui::navigateOnKey(box, key))
         return;
     if (key != Qt::Key_Backspace && key != Qt::Key_Delete)
         return;

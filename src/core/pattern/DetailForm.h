@@ -77,6 +77,10 @@ protected:
     void copyOnChoice(ui::DBLookupComboBox *box, const QList<QPair<QString, QString>> &fields,
                       CopyNulls nulls = CopyNulls::Copy);
 
+    // The box keeps Enter and the arrow keys to itself (the arrows step
+    // through its rows) instead of moving the focus.
+    void keepKeysInLookup(ui::DBLookupComboBox *box) { m_keysKept.insert(box); }
+
     virtual bool validate() { return true; }
     // Shows the message, gives the control the focus; answers false.
     bool failValidation(QWidget *control, const QString &message,
@@ -110,4 +114,5 @@ private:
         CopyNulls nulls = CopyNulls::Copy;
     };
     QHash<ui::DBLookupComboBox *, CopiedFields> m_copied;
+    QSet<ui::DBLookupComboBox *> m_keysKept;
 };

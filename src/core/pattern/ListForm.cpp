@@ -10,6 +10,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/HelpHook.h"
 #include "platform/ui/MessageService.h"
@@ -110,9 +111,24 @@ void ListForm::spdHelpClick()
     ui::HelpHook::pressF1(this);
 }
 
+// The list and the lists its lookups and its detail's lookups choose from:
+// a municipality or category added meanwhile by another workstation shows.
 void ListForm::spdAggiornaClick()
 {
-    RunShowingErrors(this, [this] { dataset().Requery(); });
+    RunShowingErrors(this, [this] {
+        dataset().Requery();
+        QList<ui::DBLookupComboBox *> lookups = findChildren<ui::DBLookupComboBox *>();
+        if (DetailForm *detail = detailForm())
+            lookups += detail->findChildren<ui::DBLookupComboBox *>();
+        QList<db::Dataset *> lists;
+        for (const ui::DBLookupComboBox *lookup : lookups) {
+            db::Dataset *list = lookup->ListSource() ? lookup->ListSource()->DataSet() : nullptr;
+            if (list && list != &dataset() && list->Active() && !lists.contains(list))
+                lists.append(list);
+        }
+        for (db::Dataset *list : lists)
+            list->Requery();
+    });
 }
 
 void ListForm::spdIndietroClick()

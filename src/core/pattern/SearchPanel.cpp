@@ -10,6 +10,7 @@
 #include "platform/ui/ItalianLocale.h"
 #include "platform/ui/KeyNavigation.h"
 #include "platform/ui/MaskEdit.h"
+#include "platform/ui/MessageService.h"
 #include "platform/ui/MonthCalendar.h"
 
 #include <QDate>
@@ -28,6 +29,19 @@ QString completeDate(const ui::MaskEdit *box)
         return {};
     const QString text = box->Text().trimmed();
     return text.size() == 10 ? text : QString();
+}
+
+bool isRealDate(const QString &text)
+{
+    return QDate::fromString(text, ui::ItalianLocale::shortDateFormat()).isValid();
+}
+
+// A whole date that the calendar has (no 31/02): only such a date goes
+// into the filter.
+QString checkedDate(const ui::MaskEdit *box)
+{
+    const QString text = completeDate(box);
+    return isRealDate(text) ? text : QString();
 }
 
 } // namespace
@@ -147,10 +161,10 @@ QString SearchPanel::dateConditions() const
                                                                  ui::ItalianLocale::dateToText(day.addDays(1)));
     }
     QStringList conditions;
-    const QString from = completeDate(m_from);
+    const QString from = checkedDate(m_from);
     if (!from.isEmpty())
         conditions.append(QStringLiteral("Data >= #%1#").arg(from));
-    const QString to = completeDate(m_to);
+    const QString to = checkedDate(m_to);
     if (!to.isEmpty())
         conditions.append(QStringLiteral("Data <= #%1 23.59.59#").arg(to));
     return conditions.join(QStringLiteral(" and "));
@@ -174,11 +188,26 @@ QString SearchPanel::filterText() const
     return conditions.join(QStringLiteral(" and "));
 }
 
+void SearchPanel::tellImpossibleDates() const
+{
+    if (m_dayFilter)
+        return;
+    for (const ui::MaskEdit *box : {m_from.data(), m_to.data()}) {
+        const QString text = completeDate(box);
+        if (!text.isEmpty() && !isRealDate(text))
+            ui::MessageService::messageBox(m_form,
+                                           QStringLiteral("Attenzione la data %1 non esiste: la ricerca non ne tiene conto.")
+                                               .arg(text),
+                                           QStringLiteral("Messaggio di avviso"));
+    }
+}
+
 void SearchPanel::run()
 {
     db::Dataset *set = dataset();
     if (!set)
         return;
+    tellImpossibleDates();
     try {
         set->setFiltered(true);
         set->setFilter(QString());

@@ -33,7 +33,8 @@ enum class SearchKeys {
 // box adds one condition, joined by " and ":
 //   text box       field like 'text*'   (apostrophes doubled; empty or "*" adds nothing)
 //   lookup         keyField = key       (when it shows a row)
-//   date boxes     Data >= #from#, Data <= #to 23.59.59#  (complete dates only)
+//   date boxes     Data >= #from#, Data <= #to 23.59.59#  (complete dates only;
+//                  one the calendar lacks, 31/02, is told and left out)
 //   day picker     Data >= #day# and Data <#next day#     (once a day was picked)
 // The filter replaces whatever filter the dataset had.
 class SearchPanel : public QObject {
@@ -57,8 +58,8 @@ public:
     void clear();
 
 public Q_SLOTS:
-    // Sets the filter; a filter the dataset refuses (a date that does not
-    // exist) is shown as an error and every row shows.
+    // Sets the filter; a filter the dataset refuses is shown as an error
+    // and every row shows.
     void run();
     // clear, and every row shows (the Filtered switch is left alone).
     void reset();
@@ -78,6 +79,7 @@ private:
     void dateKeyDown(ui::MaskEdit *box, int &key);
     void pickDay();
     QString dateConditions() const;
+    void tellImpossibleDates() const;
 
     QWidget *m_form;
     QPointer<ui::DataSource> m_source;

@@ -20,20 +20,21 @@ QString engineMessage(sqlite3 *handle)
 }
 
 // One value from `from` to the ";" that ends it. A value is quoted only when
-// it starts with an apostrophe (a doubled one inside stands for one); an
-// apostrophe anywhere else is part of the value, as in a folder named
-// "Documenti dell'ambulatorio".
+// it starts with a double quote or an apostrophe (the same quote doubled
+// inside stands for one), so it may hold ";"; a quote anywhere else is part
+// of the value, as in a folder named "Documenti dell'ambulatorio".
 QString readValue(const QString &text, qsizetype &from)
 {
     while (from < text.size() && text[from].isSpace())
         ++from;
-    const bool quoted = from < text.size() && text[from] == QLatin1Char('\'');
+    const QChar quote = from < text.size() ? text[from] : QChar();
+    const bool quoted = quote == u'\'' || quote == u'"';
     QString value;
     if (quoted) {
         for (++from; from < text.size(); ++from) {
-            if (text[from] != QLatin1Char('\''))
+            if (text[from] != quote)
                 value.append(text[from]);
-            else if (from + 1 < text.size() && text[from + 1] == QLatin1Char('\''))
+            else if (from + 1 < text.size() && text[from + 1] == quote)
                 value.append(text[++from]);
             else
                 break;

@@ -372,15 +372,16 @@ private:
     QString m_literal;
 };
 
-// "*" splits the pattern into pieces found in order with Qt's
-// case-insensitive search, which folds character by character and so needs
-// no folded copy of the row's text: this runs for every row on every
-// keystroke. Patterns with "?" go through likeMatch.
+// The filter's wildcards are "*" and "%", any run of characters; every
+// other character, "?" and "_" too, stands for itself. The wildcards split
+// the pattern into pieces found in order with Qt's case-insensitive search,
+// which folds character by character and so needs no folded copy of the
+// row's text: this runs for every row on every keystroke.
 class TextLike final : public ColumnCondition {
 public:
     TextLike(int column, const QString &pattern)
-        : ColumnCondition(column), m_pattern(foldCase(pattern)),
-          m_pieces(m_pattern.contains(QLatin1Char('?')) ? QStringList() : m_pattern.split(QLatin1Char('*')))
+        : ColumnCondition(column),
+          m_pieces(foldCase(pattern).split(QRegularExpression(QStringLiteral("[*%]"))))
     {
     }
 
@@ -388,10 +389,7 @@ protected:
     bool test(const QVariant &value) const override
     {
         QString scratch;
-        const QString &text = textOf(value, scratch);
-        if (m_pieces.isEmpty())
-            return likeMatch(text, m_pattern, Wildcards::Filter);
-        return matchesPieces(text);
+        return matchesPieces(textOf(value, scratch));
     }
 
 private:
@@ -414,8 +412,7 @@ private:
         return text.size() - pos >= last.size() && text.endsWith(last, Qt::CaseInsensitive);
     }
 
-    QString m_pattern;     // folded once
-    QStringList m_pieces;  // the pattern split at "*"; empty when it holds "?"
+    QStringList m_pieces; // the folded pattern split at its wildcards
 };
 
 class NumberComparison final : public ColumnCondition {

@@ -321,7 +321,7 @@ void jetLike(sqlite3_context *context, int argc, sqlite3_value **argv)
     // like(pattern, text) implements "text LIKE pattern".
     if (isNull(argv[0]) || isNull(argv[1]))
         return sqlite3_result_null(context);
-    sqlite3_result_int(context, likeMatch(textOf(argv[1]), textOf(argv[0]), Wildcards::Sql) ? 1 : 0);
+    sqlite3_result_int(context, likeMatch(textOf(argv[1]), textOf(argv[0])) ? 1 : 0);
 }
 
 void jetNz(sqlite3_context *context, int argc, sqlite3_value **argv)

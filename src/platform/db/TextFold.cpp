@@ -48,10 +48,10 @@ int compareFolded(const QString &a, const QString &b)
     return folded < 0 ? -1 : (folded > 0 ? 1 : 0);
 }
 
-bool likeMatch(const QString &text, const QString &pattern, Wildcards wildcards)
+bool likeMatch(const QString &text, const QString &pattern)
 {
-    const QChar many = wildcards == Wildcards::Sql ? QChar('%') : QChar('*');
-    const QChar one = wildcards == Wildcards::Sql ? QChar('_') : QChar('?');
+    const QChar many('%');
+    const QChar one('_');
     const QString t = text.toCaseFolded();
     const QString p = pattern.toCaseFolded();
 

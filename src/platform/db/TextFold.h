@@ -13,14 +13,13 @@ QString foldCase(const QString &text);
 // nothing, so a stable sort keeps the query's order.
 int compareFolded(const QString &a, const QString &b);
 
-// Jet's LIKE with "%" and "_" (SQL) or "*" and "?" (client filters), the
-// pattern and the text compared without regard to case.
 // The key compareFolded orders by, for sorting many rows: comparing two
 // keys with QString::compare gives compareFolded's order for the primary
 // level (ties are left to the caller's stable sort).
 QString sortKey(const QString &text);
 
-enum class Wildcards { Sql, Filter };
-bool likeMatch(const QString &text, const QString &pattern, Wildcards wildcards);
+// SQL's LIKE with "%" and "_", the pattern and the text compared without
+// regard to case.
+bool likeMatch(const QString &text, const QString &pattern);
 
 } // namespace db

@@ -9,16 +9,34 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace db {
 
 namespace {
 
 const QLatin1Char Separator('\t');
 
+// A line holds a salted hash of the user name (folded to small letters, as
+// names match without regard to case) and one of the password: nothing in
+// the file gives the account back. Files written before held the user
+// name in the clear; they are rewritten at the first good check.
 struct Account {
-    QString user;
+    QString user; // its hash, or the name itself in an older file
     QString passwordHash;
+
+    bool userInClear() const { return !isPasswordHash(user); }
+    bool matchesUser(const QString &name) const
+    {
+        return userInClear() ? user.compare(name, Qt::CaseInsensitive) == 0
+                             : verifyPassword(name.toLower(), user);
+    }
 };
+
+QString accountLine(const QString &userHash, const QString &passwordHash)
+{
+    return userHash + Separator + passwordHash + QLatin1Char('\n');
+}
 
 QString notFoundMessage(const QString &path)
 {
@@ -61,6 +79,25 @@ QList<Account> readAccounts(const QString &path)
     return accounts;
 }
 
+bool writeAccounts(const QString &path, const QString &lines)
+{
+    QSaveFile file(path);
+    const QByteArray bytes = lines.toUtf8();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+// An older file, read once with its names in the clear, is written again
+// with every name hashed. A file that cannot be written (a read-only share)
+// stays as it is and is tried again at the next check.
+void hashUserNames(const QString &path, const QList<Account> &accounts)
+{
+    QString lines;
+    for (const Account &account : accounts)
+        lines += accountLine(account.userInClear() ? hashPassword(account.user.toLower()) : account.user,
+                             account.passwordHash);
+    writeAccounts(path, lines);
+}
+
 } // namespace
 
 void createWorkgroupFile(const QString &path, const QString &user, const QString &password)
@@ -70,19 +107,20 @@ void createWorkgroupFile(const QString &path, const QString &user, const QString
     if (QFileInfo::exists(path))
         throw Error(QStringLiteral("File di sicurezza del gruppo di lavoro \"%1\" già presente.")
                         .arg(QDir::toNativeSeparators(path)));
-    QSaveFile file(path);
-    const QByteArray line = (user + Separator + hashPassword(password) + QLatin1Char('\n')).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(line) != line.size() || !file.commit())
-        throw Error(QStringLiteral("Impossibile scrivere il file di sicurezza del gruppo di lavoro \"%1\": %2")
-                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+    if (!writeAccounts(path, accountLine(hashPassword(user.toLower()), hashPassword(password))))
+        throw Error(QStringLiteral("Impossibile scrivere il file di sicurezza del gruppo di lavoro \"%1\".")
+                        .arg(QDir::toNativeSeparators(path)));
 }
 
 void checkWorkgroupAccount(const QString &path, const QString &user, const QString &password)
 {
-    for (const Account &account : readAccounts(path)) {
-        if (account.user.compare(user, Qt::CaseInsensitive) == 0
-            && verifyPassword(password, account.passwordHash))
+    const QList<Account> accounts = readAccounts(path);
+    for (const Account &account : accounts) {
+        if (account.matchesUser(user) && verifyPassword(password, account.passwordHash)) {
+            if (std::any_of(accounts.begin(), accounts.end(), [](const Account &a) { return a.userInClear(); }))
+                hashUserNames(path, accounts);
             return;
+        }
     }
     throw Error(QStringLiteral("Account del gruppo di lavoro non valido."));
 }

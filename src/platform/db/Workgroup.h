@@ -5,9 +5,11 @@
 namespace db {
 
 // The workgroup file ("zor.mdw" beside the database) holds the accounts
-// allowed to open the data: a UTF-8 text file, one account per line, the
-// user name and the password hash (PasswordHash.h) separated by a tab.
-// User names match without regard to letter case; passwords exactly.
+// allowed to open the data: a UTF-8 text file, one account per line, a hash
+// of the user name and a hash of the password (PasswordHash.h) separated by
+// a tab, so that the file, readable by everyone who reaches the database
+// folder, gives no account away. User names match without regard to
+// letter case; passwords exactly.
 
 // Writes a new workgroup file holding the one account. An existing file is
 // never replaced: its accounts may be in use by other workstations.

@@ -22,6 +22,16 @@ bool sameKey(const QVariant &a, const QVariant &b)
     return numbers ? a.toDouble() == b.toDouble() : a.toString() == b.toString();
 }
 
+// 0, -1, an empty text and Null clear a lookup: they are no key.
+bool isKey(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull() || value.toString().isEmpty())
+        return false;
+    bool number = false;
+    const double n = value.toDouble(&number);
+    return !number || (n != 0 && n != -1);
+}
+
 } // namespace
 
 DBLookupComboBox::DBLookupComboBox(QWidget *parent)
@@ -99,6 +109,7 @@ void DBLookupComboBox::showKey(bool moveList)
 {
     const int row = rowOfKey(m_keyValue);
     setCurrentIndex(row);
+    showUnlistedKey(row);
     db::Dataset *list = listDataset();
     if (!moveList || row < 0 || list->currentIndex() == row)
         return;
@@ -107,6 +118,14 @@ void DBLookupComboBox::showKey(bool moveList)
     } catch (const db::Error &error) {
         m_link.reportError(error.message());
     }
+}
+
+// A stored key that the list does not hold (not yet, or no longer) is shown
+// as it is, never as an empty box that looks like a lost value; the field
+// keeps it until the user picks another.
+void DBLookupComboBox::showUnlistedKey(int row)
+{
+    setPlaceholderText(row < 0 && isKey(m_keyValue) ? m_keyValue.toString() : QString());
 }
 
 void DBLookupComboBox::showField()
@@ -131,7 +150,9 @@ void DBLookupComboBox::onListDataChanged()
     const db::Dataset *list = listDataset();
     if (list)
         m_model->rowChanged(list->currentIndex());
-    setCurrentIndex(rowOfKey(m_keyValue));
+    const int row = rowOfKey(m_keyValue);
+    setCurrentIndex(row);
+    showUnlistedKey(row);
 }
 
 void DBLookupComboBox::onActivated(int row)

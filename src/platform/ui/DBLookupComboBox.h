@@ -38,7 +38,9 @@ public:
 
     QVariant KeyValue() const { return m_keyValue; }
     void setKeyValue(const QVariant &key);
-    QString Text() const { return currentText(); } // the displayed text
+    // The displayed text: the chosen row's, or the stored key the list
+    // does not hold.
+    QString Text() const { return currentIndex() < 0 ? placeholderText() : currentText(); }
 
 Q_SIGNALS:
     void click();
@@ -48,6 +50,7 @@ private:
     int keyIndex() const;
     int rowOfKey(const QVariant &key) const;
     void showKey(bool moveList);
+    void showUnlistedKey(int row);
     void showField();
     void reloadList();
     void onListDataChanged();

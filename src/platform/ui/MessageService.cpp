@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace ui {
 
@@ -43,17 +45,40 @@ QMessageBox::Icon qtIcon(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// A button with its caption only: the styles' icons for OK and Yes read
+// as "back" arrows on some desktops.
+void addPlainButton(QMessageBox &box, QMessageBox::StandardButton which, const QString &caption)
+{
+    QPushButton *button = box.addButton(which);
+    button->setText(caption);
+    button->setIcon(QIcon());
+}
+
+// The box is at least as wide as its title, so the window manager shows
+// the title whole.
+void fitTitle(QMessageBox &box, const QString &title)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    const int width = box.fontMetrics().horizontalAdvance(title) + 120;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 MessageAnswer showMessageBox(QWidget *owner, const QString &text, const QString &title,
                              MessageButtons buttons, MessageIcon icon)
 {
     QMessageBox box(qtIcon(icon), title, text, QMessageBox::NoButton, owner);
+    box.setTextFormat(Qt::PlainText);
     if (buttons == MessageButtons::YesNo) {
-        box.addButton(QMessageBox::Yes)->setText(QStringLiteral("Sì"));
-        box.addButton(QMessageBox::No)->setText(QStringLiteral("No"));
+        addPlainButton(box, QMessageBox::Yes, QStringLiteral("Sì"));
+        addPlainButton(box, QMessageBox::No, QStringLiteral("No"));
         box.setDefaultButton(QMessageBox::Yes);
     } else {
-        box.addButton(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+        addPlainButton(box, QMessageBox::Ok, QStringLiteral("OK"));
     }
+    fitTitle(box, title);
     const int result = box.exec();
     if (buttons == MessageButtons::Ok)
         return MessageAnswer::Ok;
@@ -77,9 +102,32 @@ QString caseFreePattern(const QString &pattern)
 
 } // namespace
 
-MessageAnswer MessageService::messageBox(QWidget *owner, const QString &text, const QString &title,
+QString MessageService::readableText(const QString &text)
+{
+    constexpr int MaxLines = 25;
+    constexpr int MaxLineLength = 300;
+    const QString ellipsis = QStringLiteral("…");
+    // Only the start is looked at: an engine's message may quote a whole
+    // file of many megabytes.
+    const QStringList lines = text.left(MaxLines * (MaxLineLength + 1)).split(QLatin1Char('\n'));
+    QStringList shown;
+    for (const QString &line : lines) {
+        if (shown.size() == MaxLines) {
+            shown.last() += ellipsis;
+            break;
+        }
+        shown.append(line.size() > MaxLineLength ? line.left(MaxLineLength) + ellipsis : line);
+    }
+    QString result = shown.join(QLatin1Char('\n'));
+    if (text.size() > MaxLines * (MaxLineLength + 1) && !result.endsWith(ellipsis))
+        result += ellipsis;
+    return result;
+}
+
+MessageAnswer MessageService::messageBox(QWidget *owner, const QString &fullText, const QString &title,
                                          MessageButtons buttons, MessageIcon icon)
 {
+    const QString text = readableText(fullText);
     if (!s_script)
         return showMessageBox(owner, text, title, buttons, icon);
     s_script->m_messages.append(ShownMessage{text, title, buttons, icon, owner});

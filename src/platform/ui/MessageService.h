@@ -48,6 +48,10 @@ public:
     static MessageAnswer messageBox(QWidget *owner, const QString &text, const QString &title,
                                     MessageButtons buttons = MessageButtons::Ok,
                                     MessageIcon icon = MessageIcon::None);
+    // The text a message box shows: at most 25 lines of at most 300
+    // characters, a cut marked with "…", so that no engine message, however
+    // long, makes a box too large to lay out or to read.
+    static QString readableText(const QString &text);
     // A plain message with the application's name as its title.
     static void showMessage(const QString &text);
 

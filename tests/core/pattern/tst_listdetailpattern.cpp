@@ -249,14 +249,24 @@ private Q_SLOTS:
         QCOMPARE(list.dataset().Filter(), QStringLiteral("Data <= #31/12/2023 23.59.59#"));
     }
 
-    void dateThatDoesNotExistIsReportedAndEveryRowShows()
+    // Such a date never reaches the filter; the other boxes still search.
+    void dateThatDoesNotExistIsReportedAndAddsNoCondition()
     {
         TfrmGrigliaVisite &list = m_archive->list;
         list.MaskEdit1->SetText(QStringLiteral("31/02/2024"));
         list.Filtra->click();
         QCOMPARE(m_script->messages().size(), 1);
+        QCOMPARE(m_script->messages().first().text,
+                 QStringLiteral("Attenzione la data 31/02/2024 non esiste: la ricerca non ne tiene conto."));
         QCOMPARE(list.dataset().Filter(), QString());
         QCOMPARE(list.dataset().RecordCount(), 4);
+
+        list.Edit1->setText(QStringLiteral("Ro"));
+        list.MaskEdit2->SetText(QStringLiteral("00/13/2024"));
+        list.MaskEdit1->SetText(QString());
+        list.Filtra->click();
+        QCOMPARE(m_script->messages().size(), 2);
+        QCOMPARE(list.dataset().Filter(), QStringLiteral("Cognome like 'Ro*'"));
     }
 
     // --- sort -------------------------------------------------------------

@@ -84,7 +84,10 @@ void TestFilter::matchesRows_data()
     QTest::newRow("wildcards in order") << "Cognome like 'r*m*o'" << Ids{3};
     QTest::newRow("pieces may not overlap") << "Nome like 'mar*rta'" << Ids{};
     QTest::newRow("pieces end to end") << "Nome like 'mar*ta'" << Ids{2};
-    QTest::newRow("one-character wildcard") << "Cognome like 'r?ss*'" << Ids{1};
+    // "?" and "_" are characters like any other; "%" is a wildcard too.
+    QTest::newRow("question mark is no wildcard") << "Cognome like 'r?ss*'" << Ids{};
+    QTest::newRow("underscore is no wildcard") << "Cognome like 'r_ss*'" << Ids{};
+    QTest::newRow("percent as wildcard") << "Cognome like 'ro%'" << Ids{1, 3};
     QTest::newRow("no wildcard") << "Nome like 'LUCA'" << Ids{3};
     QTest::newRow("accented capital folded") << "Cognome like 'èrr*'" << Ids{4};
     QTest::newRow("accent still counts") << "Cognome like 'err*'" << Ids{};

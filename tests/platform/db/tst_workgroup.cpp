@@ -38,6 +38,7 @@ private Q_SLOTS:
     void clearTextIsNotAHash_data();
     void clearTextIsNotAHash();
     void rightAccountOpens();
+    void olderFileIsRewrittenWithoutTheName();
     void wrongAccountIsRefused_data();
     void wrongAccountIsRefused();
     void missingOrBrokenFile();
@@ -121,8 +122,32 @@ void TestWorkgroup::rightAccountOpens()
     QFile file(m_path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray content = file.readAll();
-    QVERIFY(content.startsWith(User.toUtf8() + '\t'));
-    QCOMPARE(content.count(Password.toUtf8()), 1); // only as the user name
+    // Neither the name nor the password, which are one value here, can be
+    // read from the file.
+    QVERIFY(!content.contains("kad"));
+    QVERIFY(!content.toLower().contains("tormel"));
+}
+
+// A file of an earlier version keeps the user name in the clear: it opens
+// once and is rewritten with the name hashed, the password hash kept.
+void TestWorkgroup::olderFileIsRewrittenWithoutTheName()
+{
+    const QString older = m_dir.filePath("vecchio.mdw");
+    const QString passwordHash = hashPassword(Password);
+    QFile file(older);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write((User + QLatin1Char('\t') + passwordHash + QLatin1Char('\n')).toUtf8());
+    file.close();
+
+    checkWorkgroupAccount(older, User.toUpper(), Password);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString content = QString::fromUtf8(file.readAll());
+    file.close();
+    QVERIFY(!content.contains(QStringLiteral("kad"), Qt::CaseInsensitive));
+    QCOMPARE(content.section(QLatin1Char('\t'), 1).trimmed(), passwordHash);
+    checkWorkgroupAccount(older, User, Password);
+    QCOMPARE(errorOf([&] { checkWorkgroupAccount(older, QStringLiteral("altro"), Password); }),
+             QStringLiteral("Account del gruppo di lavoro non valido."));
 }
 
 void TestWorkgroup::wrongAccountIsRefused_data()

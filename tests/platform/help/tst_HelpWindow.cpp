@@ -26,6 +26,8 @@ private Q_SLOTS:
     void missingFileOrContextShowsNothing();
     void closeAllClosesEveryHelpWindow();
     void staysUsableOverAModalForm();
+    void opensBesideTheForm_data();
+    void opensBesideTheForm();
 };
 
 static QList<HelpWindow *> helpWindows()
@@ -181,6 +183,34 @@ void tst_HelpWindow::staysUsableOverAModalForm()
     QCOMPARE(scrollBar->value(), 0);
     QTest::keyClick(window->windowHandle(), Qt::Key_End);
     QTRY_COMPARE(scrollBar->value(), scrollBar->maximum());
+}
+
+// Help opens beside the form it was asked for from, within the screen, and
+// belongs to it so that it stays in front of it.
+void tst_HelpWindow::opensBesideTheForm_data()
+{
+    QTest::addColumn<QRect>("formGeometry");
+    QTest::newRow("form on the left") << QRect(10, 40, 300, 400);
+    QTest::newRow("form on the right") << QRect(480, 60, 300, 300);
+    QTest::newRow("form low on the screen") << QRect(20, 420, 300, 150);
+}
+
+void tst_HelpWindow::opensBesideTheForm()
+{
+    QFETCH(QRect, formGeometry);
+    QWidget form;
+    form.setGeometry(formGeometry);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &form);
+    HelpWindow *window = shownHelp(QStringLiteral("Tolvanera.chm"), 1100);
+    QVERIFY(window);
+    QCOMPARE(window->parentWidget(), &form);
+    QCOMPARE(window->windowType(), Qt::Dialog); // kept in front of the form by the window manager
+    const QRect screen = form.screen()->availableGeometry();
+    QVERIFY(screen.contains(window->frameGeometry()));
+    QVERIFY(!window->frameGeometry().intersects(form.frameGeometry()));
 }
 
 QTEST_MAIN(tst_HelpWindow)

@@ -1,4 +1,5 @@
 #include "platform/system/Windows.h"
+#include "platform/ui/Form.h"
 
 #include <QtTest>
 #include <QWidget>
@@ -66,6 +67,8 @@ private Q_SLOTS:
     void closesOnlyTheWindowWithThatTitle();
     void findsTheWindowInsideAFrame();
     void noSuchWindow();
+    void frameOffersOnlyTheButtonsAsked_data();
+    void frameOffersOnlyTheButtonsAsked();
 
 private:
     // Starts another program showing a window; returns its X window id.
@@ -134,6 +137,45 @@ void TestCloseWindow::noSuchWindow()
     QVERIFY(QTest::qWaitForWindowExposed(&own));
     QVERIFY(!sys::CloseWindowTitled(QStringLiteral("Pranovelsk")));
     QVERIFY(own.isVisible());
+}
+
+void TestCloseWindow::frameOffersOnlyTheButtonsAsked_data()
+{
+    QTest::addColumn<int>("borderIcons");
+    QTest::addColumn<quint32>("functions");
+    // move 4 and resize 2 always; close 32, minimise 8, maximise 16
+    QTest::newRow("no close box") << int(ui::Form::biHelp) << quint32(4 | 2);
+    QTest::newRow("close box") << int(ui::Form::biSystemMenu) << quint32(4 | 2 | 32);
+    QTest::newRow("main window") << int(ui::Form::biSystemMenu | ui::Form::biMinimize | ui::Form::biMaximize | ui::Form::biHelp)
+                                 << quint32(4 | 2 | 32 | 8 | 16);
+}
+
+// The window manager reads the functions it may offer from the Motif
+// hints: a form without a close box asks for no close function at all.
+void TestCloseWindow::frameOffersOnlyTheButtonsAsked()
+{
+    QFETCH(int, borderIcons);
+    QFETCH(quint32, functions);
+    ui::Form form;
+    form.setBorderIcons(borderIcons);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    xcb_connection_t *connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const char name[] = "_MOTIF_WM_HINTS";
+    auto *atomReply = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr);
+    QVERIFY(atomReply);
+    const xcb_atom_t atom = atomReply->atom;
+    std::free(atomReply);
+    auto *reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, xcb_window_t(form.winId()), atom, atom, 0, 5), nullptr);
+    QVERIFY(reply);
+    const bool complete = xcb_get_property_value_length(reply) == 20;
+    const auto *hints = static_cast<const quint32 *>(xcb_get_property_value(reply));
+    const quint32 given = complete ? hints[0] & 1u : 0, offered = complete ? hints[1] : 0;
+    std::free(reply);
+    QCOMPARE(given, 1u); // the functions are given
+    QCOMPARE(offered, functions);
+    form.Close();
 }
 
 int main(int argc, char **argv)

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void initTestCase();
     void secondInstanceRefused();
     void freedWhenTheHolderEnds();
+    void staleLockOfACrashedRunTakenOver_data();
     void staleLockOfACrashedRunTakenOver();
     void startedProgramsDoNotKeepTheLock();
     void lockFolder();
@@ -51,6 +52,8 @@ private:
 void TestSingleInstance::initTestCase()
 {
     QVERIFY(m_runtime.isValid());
+    qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
     // The children inherit it, so the test never meets a real running copy.
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
 }
@@ -97,8 +100,18 @@ void TestSingleInstance::freedWhenTheHolderEnds()
     QVERIFY(!next.alreadyRunning());
 }
 
+void TestSingleInstance::staleLockOfACrashedRunTakenOver_data()
+{
+    QTest::addColumn<bool>("runtimeFolder");
+    QTest::newRow("runtime folder") << true;
+    QTest::newRow("no runtime folder") << false;
+}
+
 void TestSingleInstance::staleLockOfACrashedRunTakenOver()
 {
+    QFETCH(bool, runtimeFolder);
+    if (!runtimeFolder)
+        qputenv("XDG_RUNTIME_DIR", "/nonexistent/runtime");
     QProcess holder;
     QCOMPARE(startHolder(holder), QStringLiteral("held"));
     ::kill(pid_t(holder.processId()), SIGKILL);
@@ -129,10 +142,21 @@ void TestSingleInstance::lockFolder()
     const QString inRuntime = sys::SingleInstance::lockFilePath(QStringLiteral("Tolvanera"));
     QCOMPARE(inRuntime, QDir(m_runtime.path()).filePath(QStringLiteral("Tolvanera.lock")));
 
+    // One lock for each display: a program on another display is another desk.
+    qputenv("DISPLAY", "localhost:10.0");
+    QCOMPARE(QFileInfo(sys::SingleInstance::lockFilePath(QStringLiteral("Tolvanera"))).fileName(),
+             QStringLiteral("Tolvanera-localhost_10.0.lock"));
+    qunsetenv("DISPLAY");
+
+    // Without a runtime folder: a folder of the user's own, closed to the
+    // others, in the temporary folder.
     qputenv("XDG_RUNTIME_DIR", "/nonexistent/runtime");
     const QString fallback = sys::SingleInstance::lockFilePath(QStringLiteral("Tolvanera"));
-    QCOMPARE(QFileInfo(fallback).absolutePath(), QDir(QDir::tempPath()).absolutePath());
-    QCOMPARE(QFileInfo(fallback).fileName(), QStringLiteral("Tolvanera-%1.lock").arg(getuid()));
+    const QFileInfo folder(QFileInfo(fallback).absolutePath());
+    QCOMPARE(folder.absoluteFilePath(), QDir(QDir::tempPath()).filePath(QStringLiteral("tolvanera-%1").arg(getuid())));
+    QCOMPARE(folder.ownerId(), getuid());
+    QCOMPARE(int(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther)), 0);
+    QCOMPARE(QFileInfo(fallback).fileName(), QStringLiteral("Tolvanera.lock"));
 }
 
 void TestSingleInstance::cleanup()

@@ -211,6 +211,28 @@ private Q_SLOTS:
         QCOMPARE(lookup->Text(), QString());
     }
 
+    // A stored key the list does not hold shows as it is and stays stored.
+    void lookupShowsAStoredKeyMissingFromTheList()
+    {
+        FormFixture f;
+        f.database.exec(QStringLiteral("update ProvaPersone set Categoria_ID = 9 where Id = 1"));
+        f.persons.Requery();
+        Window w;
+        auto *lookup = w.add<DBLookupComboBox>(f.personsSource, QStringLiteral("Categoria_ID"));
+        lookup->setListSource(&f.categoriesSource);
+        lookup->setKeyField(QStringLiteral("ID"));
+        lookup->setListField(QStringLiteral("Descrizione"));
+        w.show();
+        QCOMPARE(lookup->currentIndex(), -1);
+        QCOMPARE(lookup->Text(), QStringLiteral("9"));
+        f.persons.Next();
+        QCOMPARE(lookup->Text(), QStringLiteral("Beta"));
+        f.persons.Prior();
+        f.persons.Edit();
+        f.persons.Post();
+        QCOMPARE(f.stored(QStringLiteral("select Categoria_ID from ProvaPersone where Id = 1")), QStringLiteral("9"));
+    }
+
     void lookupKeyValueClearsAndFindsRows_data()
     {
         QTest::addColumn<QVariant>("key");

@@ -111,6 +111,74 @@ private Q_SLOTS:
         texts.sort();
         QCOMPARE(texts, (QStringList{QStringLiteral("No"), QStringLiteral("Sì")}));
     }
+
+    // Qt's own dialogs (file, print set-up, their buttons) speak Italian.
+    void standardDialogsSpeakItalian_data()
+    {
+        QTest::addColumn<QByteArray>("context");
+        QTest::addColumn<QByteArray>("english");
+        QTest::addColumn<QString>("italian");
+        QTest::newRow("file dialog") << QByteArray("QFileDialog") << QByteArray("Look in:") << QStringLiteral("Cerca in:");
+        QTest::newRow("button") << QByteArray("QPlatformTheme") << QByteArray("Cancel") << QStringLiteral("Annulla");
+        QTest::newRow("save") << QByteArray("QPlatformTheme") << QByteArray("Save") << QStringLiteral("Salva");
+        QTest::newRow("print dialog") << QByteArray("QPrintDialog") << QByteArray("Print") << QStringLiteral("Stampa");
+    }
+
+    void standardDialogsSpeakItalian()
+    {
+        QFETCH(QByteArray, context);
+        QFETCH(QByteArray, english);
+        QFETCH(QString, italian);
+        QCOMPARE(QCoreApplication::translate(context.constData(), english.constData()), italian);
+    }
+
+    void longTextsAreCut_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString line300(300, u'x');
+        QTest::newRow("short") << QStringLiteral("Errore\nseconda riga") << QStringLiteral("Errore\nseconda riga");
+        QTest::newRow("line of 300") << line300 << line300;
+        QTest::newRow("line of 301") << line300 + u'y' << line300 + QStringLiteral("…");
+        QStringList many;
+        for (int i = 1; i <= 30; ++i)
+            many << QString::number(i);
+        QTest::newRow("30 lines") << many.join(u'\n') << many.mid(0, 25).join(u'\n') + QStringLiteral("…");
+        QTest::newRow("one huge token") << QStringLiteral("near \"") + QString(5'000'000, u'z')
+                                       << QStringLiteral("near \"") + QString(294, u'z') + QStringLiteral("…");
+    }
+
+    void longTextsAreCut()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        MessageService::Script script;
+        MessageService::messageBox(nullptr, text, QStringLiteral("Errore"));
+        QCOMPARE(script.messages().first().text, shown);
+    }
+
+    // The real box with an engine message of 64 MB appears and closes at
+    // once; a box laying out the whole text would hang the program, so the
+    // test ends itself if the box has not appeared within a minute.
+    void hugeMessageShowsAtOnce()
+    {
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, [] { qFatal("the message box did not appear"); });
+        watchdog.start(60'000);
+        QString title;
+        QTimer::singleShot(0, this, [&title] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            title = box->windowTitle();
+            QVERIFY(box->text().size() < 400);
+            QVERIFY(box->button(QMessageBox::Ok)->icon().isNull());
+            box->button(QMessageBox::Ok)->click();
+        });
+        MessageService::messageBox(nullptr, QString(64 * 1024 * 1024, u'q'),
+                                   QStringLiteral("Errore nell'aggiornamento del database"));
+        QCOMPARE(title, QStringLiteral("Errore nell'aggiornamento del database"));
+    }
 };
 
 QTEST_MAIN(TestMessageService)

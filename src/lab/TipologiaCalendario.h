@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/pattern/DetailForm.h"
+
+namespace ui {
+class DBEdit;
+}
+
+// One calendar type: its name, which calendar entries copy as text.
+class TfrmTipologiaCalendario : public DetailForm {
+    Q_OBJECT
+public:
+    explicit TfrmTipologiaCalendario(QWidget *parent = nullptr);
+
+    ui::DBEdit *DBEdit2;
+
+protected:
+    bool validate() override;
+};
+
+extern TfrmTipologiaCalendario *frmTipologiaCalendario;
