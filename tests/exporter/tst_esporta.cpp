@@ -65,6 +65,7 @@ private Q_SLOTS:
     void everyKindOfColumnIsWritten();
     void pythonReadsBackEveryValue();
     void otherKindsAreWrittenAsText();
+    void computedColumnsAreWrittenByTheirValues();
     void theChosenNameGetsTheCsvExtension_data();
     void theChosenNameGetsTheCsvExtension();
     void cancellingTheSaveDialogWritesNothing();
@@ -159,6 +160,20 @@ void TestEsporta::otherKindsAreWrittenAsText()
     QCOMPARE(readWithPython(file),
              (QList<QStringList>{{"Numero", "Allegato", ""}, {"1", "AB;\nC", ""}, {"2", "", ""},
                                  {"3", "", ""}, {"4", "", ""}}));
+}
+
+void TestEsporta::computedColumnsAreWrittenByTheirValues()
+{
+    m_fixture->database().exec(QStringLiteral(
+        "insert into QueryCreazioneStampe (Descrizione, Query) values ('Calcolate', "
+        "'SELECT Eta * 2 AS Doppio, Importo / 2 AS Meta, Cognome & \"!\" AS Grido FROM Visite ORDER BY ID')"));
+    form_DB->reopenDefinitions();
+    ExporterFixture::chooseQuery(QStringLiteral("Calcolate"));
+    ExporterFixture::tick({"Doppio", "Meta", "Grido"});
+    const QString file = m_fixture->outputFile(QStringLiteral("calcolate.csv"));
+    QVERIFY(m_fixture->runExport([] {}, file));
+    QCOMPARE(contentOf(file), QByteArray("Doppio;Meta;Grido;\n80;1,25;\"Rossi!\";\n\"\";\"\";\"D'Amico!\";\n"
+                                         "34;5E19;\"Bianchi!\";\n130;-0,0625;\"Verdi!\";\n"));
 }
 
 void TestEsporta::theChosenNameGetsTheCsvExtension_data()

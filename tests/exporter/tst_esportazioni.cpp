@@ -288,8 +288,11 @@ void TestEsportazioni::salvaWritesAndReplacesTheDefinition()
     QCOMPARE(definitionRows(), (QList<QStringList>{{"Mensile", "Tabella2:Visite:0", "Campi:1 :1"}}));
     QCOMPARE(m_fixture->database().scalar(QStringLiteral("select ID from DatiReportTestata")), id);
 
-    save(QStringLiteral("Vuota"), QStringLiteral("Comuni"), {});
-    QCOMPARE(definitionRows().last(), (QStringList{"Vuota", "Tabella2:Comuni:0", "Campi::1"}));
+    save(QStringLiteral("Vuota d'estate"), QStringLiteral("Comuni"), {});
+    QCOMPARE(definitionRows().last(), (QStringList{"Vuota d'estate", "Tabella2:Comuni:0", "Campi::1"}));
+    save(QStringLiteral("Vuota d'estate"), QStringLiteral("Comuni"), {"Cap"});
+    QCOMPARE(definitionRows().size(), 2);
+    QCOMPARE(definitionRows().last(), (QStringList{"Vuota d'estate", "Tabella2:Comuni:0", "Campi:1 :1"}));
     QCOMPARE(m_fixture->database().scalar(QStringLiteral("select count(*) from DatiReportRighe")), QStringLiteral("4"));
 }
 
