@@ -1,6 +1,8 @@
 #include "printer/Filtro.h"
 
+#include "core/helpers/FilterBounds.h"
 #include "core/helpers/TextHelpers.h"
+#include "core/pattern/RangeFilterLayout.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/BitBtn.h"
@@ -9,15 +11,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QLocale>
 #include <QPlainTextEdit>
-#include <QStyle>
-#include <QVBoxLayout>
-#include <cmath>
 
 namespace stampa {
 
@@ -34,39 +30,20 @@ const QString ErrorTitle = QStringLiteral("Messaggio di Errore");
 // Days before 1 January 1900 stand for "no date" in the data.
 const QDateTime FirstRealDate(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC);
 
-// A number as the user types it, with "," or "." as the decimal point,
-// written as an SQL literal; nothing when the text is no number.
-std::optional<QString> numberLiteral(const QString &text)
-{
-    QString plain = text.trimmed();
-    plain.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = QLocale::c().toDouble(plain, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return QString::number(value, 'f', QLocale::FloatingPointShortest);
-}
-
 // A date, with or without its time, as the list offers them (day first),
 // written as a Jet date literal: month/day/year hour.minute.second.
 std::optional<QString> dateLiteral(const QString &text)
 {
-    QVariant value;
-    try {
-        value = db::convertToKind(text, db::FieldKind::DateTime);
-    } catch (const db::Error &) {
+    const std::optional<QDateTime> at = ReadBoundDate(text);
+    if (!at)
         return std::nullopt;
-    }
-    if (value.isNull())
-        return std::nullopt;
-    const QDateTime at = value.toDateTime();
     return QStringLiteral("#%1/%2/%3 %4.%5.%6#")
-        .arg(at.date().month())
-        .arg(at.date().day())
-        .arg(at.date().year())
-        .arg(at.time().hour())
-        .arg(at.time().minute())
-        .arg(at.time().second());
+        .arg(at->date().month())
+        .arg(at->date().day())
+        .arg(at->date().year())
+        .arg(at->time().hour())
+        .arg(at->time().minute())
+        .arg(at->time().second());
 }
 
 QString bracketed(const QString &column)
@@ -108,48 +85,17 @@ frmFiltro::~frmFiltro() = default;
 void frmFiltro::buildLayout()
 {
     lstCampiFiltro->setObjectName(QStringLiteral("lstCampiFiltro"));
-    lstCampiFiltro->setSelectionMode(QAbstractItemView::SingleSelection);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label2->setObjectName(QStringLiteral("Label2"));
-    for (QComboBox *box : {cmbDA, cmbA}) {
-        box->setEditable(true);
-        // A typed bound is used as typed; it never becomes a list value.
-        box->setInsertPolicy(QComboBox::NoInsert);
-        box->setMinimumWidth(260);
-    }
     cmbDA->setObjectName(QStringLiteral("cmbDA"));
     cmbA->setObjectName(QStringLiteral("cmbA"));
     Command1->setObjectName(QStringLiteral("Command1"));
     Command2->setObjectName(QStringLiteral("Command2"));
     Command3->setObjectName(QStringLiteral("Command3"));
-    Command1->setGlyph(style()->standardIcon(QStyle::SP_DialogResetButton), QSize(24, 24));
-    Command2->setGlyph(style()->standardIcon(QStyle::SP_ArrowDown), QSize(24, 24));
-    Command3->setGlyph(style()->standardIcon(QStyle::SP_DialogApplyButton), QSize(24, 24));
     chkAnd->setObjectName(QStringLiteral("chkAnd"));
-    chkAnd->setChecked(true);
     txtFiltro->setObjectName(QStringLiteral("txtFiltro"));
-
-    auto *bounds = new QGridLayout;
-    bounds->addWidget(Label1, 0, 0);
-    bounds->addWidget(cmbDA, 0, 1);
-    bounds->addWidget(Label2, 1, 0);
-    bounds->addWidget(cmbA, 1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(Command1);
-    buttons->addWidget(Command2);
-    buttons->addWidget(chkAnd);
-    buttons->addStretch();
-    auto *confirm = new QHBoxLayout;
-    confirm->addStretch();
-    confirm->addWidget(Command3);
-    auto *right = new QVBoxLayout;
-    right->addLayout(bounds);
-    right->addLayout(buttons);
-    right->addWidget(txtFiltro, 1);
-    right->addLayout(confirm);
-    auto *whole = new QHBoxLayout(this);
-    whole->addWidget(lstCampiFiltro);
-    whole->addLayout(right, 1);
+    LayOutRangeFilter(*this, {lstCampiFiltro, Label1, cmbDA, Label2, cmbA, Command1, Command2, chkAnd, txtFiltro,
+                              Command3});
     resize(720, 420);
 }
 
@@ -254,18 +200,12 @@ std::optional<QString> frmFiltro::boundCondition(const QString &column, const QS
     case AdoDate:
         if (const std::optional<QString> date = dateLiteral(bound))
             return left + *date;
-        refuse(QStringLiteral("Attenzione: \"%1\" non è una data valida per il campo %2. "
-                              "Scrivere la data come gg/mm/aaaa, con l'ora se serve (gg/mm/aaaa hh:mm:ss).")
-                   .arg(bound, column),
-               true);
+        refuse(BadDateBoundMessage(bound, column), true);
         return std::nullopt;
     default:
-        if (const std::optional<QString> number = numberLiteral(bound))
+        if (const std::optional<QString> number = SqlNumberLiteral(bound))
             return left + *number;
-        refuse(QStringLiteral("Attenzione: \"%1\" non è un numero valido per il campo %2. "
-                              "Scrivere solo cifre, con la virgola o il punto per i decimali.")
-                   .arg(bound, column),
-               true);
+        refuse(BadNumberBoundMessage(bound, column), true);
         return std::nullopt;
     }
 }
@@ -287,10 +227,11 @@ void frmFiltro::Command2_Click()
     const QString column = chosen->text();
     const db::Field *field = m_values->Active() ? m_values->FindField(column) : nullptr;
     if (!field) {
-        refuse(QStringLiteral("Attenzione: non è stato possibile leggere i valori del campo %1, "
-                              "quindi non si può sapere come confrontarlo. Nessun filtro è stato aggiunto.")
-                   .arg(column),
-               true);
+        refuse(UnknownColumnKindMessage(column), true);
+        return;
+    }
+    if (!BoundsFit(from, to)) {
+        refuse(BoundTooLongMessage(column), true);
         return;
     }
     // Both bounds are read before anything is added, so that a bound that
@@ -302,22 +243,8 @@ void frmFiltro::Command2_Click()
         return;
 
     const bool withAnd = chkAnd->isChecked();
-    QString description;
-    if (!txtFiltro->toPlainText().isEmpty())
-        description = withAnd ? QStringLiteral(" e ") : QStringLiteral(" o ");
-    if (lower)
-        description += QStringLiteral(" Da ") + QuoteSqlText(from);
-    if (upper)
-        description += QStringLiteral(" fino a ") + QuoteSqlText(to);
-
-    // The two bounds of one range always hold together; the AND box only
-    // says how this range joins the ones before it.
-    const QString range = lower && upper ? QLatin1Char('(') + *lower + QStringLiteral(" AND ") + *upper + QLatin1Char(')')
-                                         : lower.value_or(upper.value_or(QString()));
-    const QString joiner = funz::PrintFilter.isEmpty() ? QStringLiteral(" Where ")
-                           : withAnd                   ? QStringLiteral(" AND ")
-                                                       : QStringLiteral(" OR ");
-    funz::PrintFilter += joiner + range;
+    const QString description = RangeDescription(txtFiltro->toPlainText().isEmpty(), withAnd, from, to);
+    AppendRange(funz::PrintFilter, lower, upper, withAnd);
     txtFiltro->setPlainText(txtFiltro->toPlainText() + description);
     cmbA->clearEditText();
     cmbDA->clearEditText();

@@ -1,5 +1,6 @@
 #include "printer/funz.h"
 
+#include "core/helpers/FilterBounds.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 
@@ -12,20 +13,6 @@ QString PrintQuery;
 QString PrintFilter;
 bool FilterConfirmed = false;
 
-namespace {
-
-// A column that only links records or marks them cancelled means nothing
-// to filter on.
-bool isKeyOrCancellationColumn(const QString &name)
-{
-    const QString upper = name.toUpper();
-    return upper == QLatin1String("ID") || upper.contains(QLatin1String("ID_"))
-        || upper.contains(QLatin1String("_ID")) || upper == QLatin1String("ANNULLATO")
-        || upper.contains(QLatin1String("HYPER_ID"));
-}
-
-} // namespace
-
 void LoadFilterFields(QListWidget &list, const QString &query)
 {
     list.clear();
@@ -37,7 +24,7 @@ void LoadFilterFields(QListWidget &list, const QString &query)
         const std::unique_ptr<db::Dataset> firstRow = command.Execute();
         for (int i = 0; firstRow && i < firstRow->FieldCount(); ++i) {
             const QString name = firstRow->Fields(i)->FieldName();
-            if (!isKeyOrCancellationColumn(name))
+            if (!IsKeyLikeColumn(name))
                 list.addItem(name);
         }
     } catch (const db::Error &) {

@@ -2,6 +2,7 @@
 
 #include "core/schema/Branche.h"
 #include "core/schema/ReferenceData.h"
+#include "core/schema/StoredQueries.h"
 #include "platform/db/Schema.h"
 
 #include <QVariant>
@@ -215,6 +216,7 @@ void seedRows(db::SeedWriter &database)
                                 "Descrizione) VALUES (?, 1, ?)"),
                  {PdfExportCode, QStringLiteral("PDF")});
     SeedBranche(database);
+    SeedStoredQueries(database);
 }
 
 } // namespace

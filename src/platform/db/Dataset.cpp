@@ -180,6 +180,20 @@ QVariant readCell(sqlite3_stmt *statement, int column, FieldKind kind, bool kind
     return {};
 }
 
+// The checks and the translation every reading of a dataset's SQL starts
+// with.
+std::unique_ptr<Statement> prepareSelect(Connection *connection, const QString &jet)
+{
+    if (!connection || !connection->Connected())
+        throw Error(QStringLiteral("Connessione al database non aperta."));
+    if (jet.trimmed().isEmpty())
+        throw Error(QStringLiteral("Nessuna istruzione SQL da eseguire."));
+    auto statement = std::make_unique<Statement>(connection->handle(), translateJetSql(jet));
+    if (sqlite3_column_count(statement->get()) == 0)
+        throw Error(QStringLiteral("L'istruzione non restituisce righe: %1").arg(jet));
+    return statement;
+}
+
 int compareValues(const QVariant &a, const QVariant &b, FieldKind kind)
 {
     const bool aNull = !a.isValid() || a.isNull();
@@ -254,18 +268,10 @@ void Dataset::Open()
 {
     if (Active())
         return;
-    if (!m_connection || !m_connection->Connected())
-        throw Error(QStringLiteral("Connessione al database non aperta."));
     const QString jet = m_sql.Text();
-    if (jet.trimmed().isEmpty())
-        throw Error(QStringLiteral("Nessuna istruzione SQL da eseguire."));
-    const QString translated = translateJetSql(jet);
-    Statement statement(m_connection->handle(), translated);
-    if (sqlite3_column_count(statement.get()) == 0)
-        throw Error(QStringLiteral("L'istruzione non restituisce righe: %1").arg(jet));
-
-    describeColumns(statement.get());
-    readRows(statement.get());
+    const std::unique_ptr<Statement> statement = prepareSelect(m_connection, jet);
+    describeColumns(statement->get());
+    readRows(statement->get());
     ++m_opening;
 
     m_rereadSql.clear();
@@ -350,10 +356,11 @@ void Dataset::describeColumns(sqlite3_stmt *statement)
     }
 }
 
-void Dataset::readRows(sqlite3_stmt *statement)
+// Reads the statement's rows one by one into a row of the fields' size
+// and hands each to `take`, which may keep it by moving it out. Returns
+// the number of rows.
+int Dataset::stepRows(sqlite3_stmt *statement, const std::function<void(Row &row)> &take)
 {
-    m_rows.clear();
-    m_deleted.clear();
     const int count = int(m_fields.size());
     std::vector<FieldKind> kinds(count);
     std::vector<char> known(count);
@@ -361,20 +368,32 @@ void Dataset::readRows(sqlite3_stmt *statement)
         kinds[i] = m_fields[i]->m_kind;
         known[i] = !m_fields[i]->m_readOnly;
     }
+    Row row;
+    int rows = 0;
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        Row row(count);
+        row.resize(count);
         for (int i = 0; i < count; ++i)
             row[i] = readCell(statement, i, kinds[i], known[i]);
-        m_rows.push_back(std::move(row));
+        take(row);
+        ++rows;
     }
     if (rc != SQLITE_DONE)
         throw engineError(m_connection->handle());
+    return rows;
+}
+
+void Dataset::readRows(sqlite3_stmt *statement)
+{
+    m_rows.clear();
+    m_deleted.clear();
+    const int count = int(m_fields.size());
+    stepRows(statement, [this](Row &row) { m_rows.push_back(std::move(row)); });
     m_deleted.assign(m_rows.size(), false);
 
     // Expression columns take the kind of what they hold.
     for (int i = 0; i < count; ++i) {
-        if (known[i])
+        if (!m_fields[i]->m_readOnly)
             continue;
         FieldKind kind = FieldKind::Text;
         bool allDates = false;
@@ -404,6 +423,15 @@ void Dataset::readRows(sqlite3_stmt *statement)
         }
         m_fields[i]->m_kind = kind;
     }
+}
+
+int Dataset::ReadEachRow(const std::function<void(const QVariant *values)> &visit)
+{
+    if (Active())
+        throw Error(QStringLiteral("Il dataset è già aperto."));
+    const std::unique_ptr<Statement> statement = prepareSelect(m_connection, m_sql.Text());
+    describeColumns(statement->get());
+    return stepRows(statement->get(), [&visit](Row &row) { visit(row.data()); });
 }
 
 void Dataset::Close()

@@ -118,6 +118,14 @@ public:
     void Close();  // discards a pending edit
     void Requery(); // re-runs the SQL, drops a pending edit, cursor on first
 
+    // Runs the SQL as Open does but keeps no row: each row's values, one
+    // per field in field order, go to `visit` as they are read. For work
+    // that reads every row of a large result once, such as an export. The
+    // dataset must be closed and stays so; Fields() then name the columns
+    // and their kinds (an expression column's values keep their own type).
+    // Returns the number of rows. Throws db::Error.
+    int ReadEachRow(const std::function<void(const QVariant *values)> &visit);
+
     QString Filter() const { return m_filterText; }
     void setFilter(const QString &text); // posts a pending edit first
     bool Filtered() const { return m_filtered; }
@@ -184,6 +192,7 @@ private:
     void requireActive() const;
     void postIfEditing();
     void readRows(sqlite3_stmt *statement);
+    int stepRows(sqlite3_stmt *statement, const std::function<void(Row &row)> &take);
     void describeColumns(sqlite3_stmt *statement);
     void compileFilter();
     void rebuildView();

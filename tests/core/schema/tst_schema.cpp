@@ -315,8 +315,10 @@ void TestSchema::seededRows()
              (QList<QStringList>{{"2", "Cardiologia"},
                                  {"11", "Laboratorio analisi chimico cliniche e microbiologiche"},
                                  {"26", "Altre prestazioni"}}));
-    for (const char *empty : {"Pazienti", "Indirizzi", "Esami", "EsamiRegionali", "QueryCreazioneStampe"})
+    for (const char *empty : {"Pazienti", "Indirizzi", "Esami", "EsamiRegionali"})
         QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM %1").arg(empty)), QStringLiteral("0"));
+    // The export designer's stored queries (each run by its own tests).
+    QCOMPARE(db.rows("SELECT Descrizione FROM QueryCreazioneStampe ORDER BY Id").size(), 7);
 }
 
 void TestSchema::sortAndSearchColumnsAreIndexed_data()

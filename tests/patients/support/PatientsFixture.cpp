@@ -1,5 +1,6 @@
 #include "PatientsFixture.h"
 
+#include "ModalForm.h"
 #include "patients/GrigliaPazienti.h"
 #include "PatientForms.h"
 #include "patients/PazientiDettaglio.h"
@@ -98,21 +99,7 @@ QString PatientsFixture::current(const char *field) const
 bool PatientsFixture::whileShown(ui::Form *form, const std::function<void()> &open,
                                  const std::function<void()> &inside)
 {
-    bool shown = false;
-    QTimer::singleShot(0, form, [&] {
-        shown = form->isVisible();
-        if (!shown)
-            return;
-        form->activateWindow();
-        if (!QTest::qWaitForWindowActive(form))
-            qWarning("form not active");
-        inside();
-        if (form->isVisible())
-            form->reject();
-    });
-    open();
-    QCoreApplication::processEvents(); // the check runs also when nothing opened
-    return shown;
+    return WhileShown(form, open, inside);
 }
 
 void PatientsFixture::typeInto(QWidget *control, const QString &text)

@@ -72,6 +72,29 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(db::Error, ds->FieldByName("Paziente")->SetValue("x"));
     }
 
+    void readEachRowHandsOverEveryRowAndKeepsNone()
+    {
+        db::Dataset ds(m_connection.get());
+        ds.SQL().Add(QStringLiteral("select Cognome, DataNascita, Id * 2 as Doppio from Pazienti order by Id"));
+        QStringList seen;
+        const int rows = ds.ReadEachRow([&](const QVariant *values) {
+            seen << values[0].toString() + QLatin1Char('|') + values[1].toDateTime().toString("yyyy")
+                    + QLatin1Char('|') + values[2].toString();
+        });
+        QCOMPARE(rows, 4);
+        QCOMPARE(seen, (QStringList{"Rossi|1980|2", "Bianchi|1975|4", "rossetti||6", "Àlberti||8"}));
+        QVERIFY(!ds.Active());
+        QCOMPARE(ds.FieldCount(), 3);
+        QCOMPARE(ds.Fields(1)->DataType(), 11);
+        QVERIFY(ds.Fields(2)->ReadOnly());
+
+        ds.SQL().Clear();
+        ds.SQL().Add(QStringLiteral("select Nessuna from Pazienti"));
+        QVERIFY_THROWS_EXCEPTION(db::Error, ds.ReadEachRow([](const QVariant *) {}));
+        auto open = this->open(QStringLiteral("select * from Pazienti"));
+        QVERIFY_THROWS_EXCEPTION(db::Error, open->ReadEachRow([](const QVariant *) {}));
+    }
+
     void insertPostFillsCounterAndDefaults()
     {
         auto ds = open(QStringLiteral("select * from Pazienti"));
