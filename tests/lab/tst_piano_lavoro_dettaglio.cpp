@@ -172,6 +172,18 @@ private Q_SLOTS:
         QCOMPARE(f->shownMessages(), QStringList{"Messaggio di avviso: Sei sicuro di voler eliminare il paziente ??"});
     }
 
+    void aStoredDefaultNumberWins()
+    {
+        f->exec(QStringLiteral("insert into Personalizzazioni (NomeTabella, NomeCampo, Tipo, Valore) values"
+                               " ('PianoLavoro_Pazienti', 'Numero', 'n', '50'), ('PianoLavoro_Pazienti', 'Note', 't', 'dal CUP')"));
+        form_DB->TablePersonalizzazioni.Requery();
+        openNewPlan();
+        f->addPatientByCode(WorkPlanFixture::registerCode());
+        f->addPatientByCode(QStringLiteral("X1"));
+        QCOMPARE(patientsStored(), QStringLiteral("50 Rossi Anna RSSNNA80A41H501X 7,50 - - X1 -"));
+        QCOMPARE(planRows("Note", "PianoLavoro_Pazienti"), QStringLiteral("dal CUP,dal CUP"));
+    }
+
     void deletingAPatientTakesItsExamsOnly()
     {
         openNewPlan();
