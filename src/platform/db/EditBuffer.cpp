@@ -133,24 +133,76 @@ void EditBuffer::insertInto(Engine &engine, const QString &table, const std::vec
         m_values[key] = engine.lastInsertId();
 }
 
+namespace {
+
+// A condition that holds while a column still stores `original`, the value
+// this workstation read, with the values it binds. A yes/no read as False
+// may be stored as Null; a date may be stored without its time; text is
+// compared exactly, letter case included.
+QString stillHolds(const Column &column, const QVariant &original, QVariantList &binds)
+{
+    const QString name = quoteName(column.originColumn);
+    if (!original.isValid() || original.isNull())
+        return name + QStringLiteral(" is null");
+    binds.append(original);
+    switch (original.typeId()) {
+    case QMetaType::Bool:
+        return QStringLiteral("coalesce(%1 <> 0, 0) = ?").arg(name);
+    case QMetaType::QDateTime:
+        binds.append(original.toDateTime().toString(QStringLiteral("yyyy-MM-dd")));
+        return QStringLiteral("(%1 = ? or %1 = ?)").arg(name);
+    case QMetaType::QString:
+        return name + QStringLiteral(" = ? collate binary");
+    default:
+        return name + QStringLiteral(" = ?");
+    }
+}
+
+QString columnNames(const std::vector<Column> &all, const std::vector<int> &columns)
+{
+    QStringList names;
+    for (int c : columns)
+        names.append(all[c].name);
+    return names.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+// Only the columns this workstation changed are written, and only while
+// they still hold what it read: another workstation's save of the same
+// field in between is never overwritten unseen, while its save of other
+// fields of the row stays and shows when the row is read back.
 void EditBuffer::updateIn(Engine &engine, const QString &table, const std::vector<int> &columns, int key,
                           const Row &original)
 {
     if (key < 0)
         throw Error(QStringLiteral("Impossibile salvare: la tabella \"%1\" non ha una chiave nella query.").arg(table));
-    QStringList sets;
-    for (int c : columns)
+    QStringList sets, checks;
+    QVariantList checked;
+    for (int c : columns) {
         sets.append(quoteName(m_columns[c].originColumn) + QStringLiteral(" = ?"));
-    Statement update(engine, QStringLiteral("update %1 set %2 where %3 = ?")
-                                 .arg(quoteName(table), sets.join(QStringLiteral(", ")),
-                                      quoteName(m_columns[key].originColumn)));
+        checks.append(stillHolds(m_columns[c], original[c], checked));
+    }
+    const QString keyName = quoteName(m_columns[key].originColumn);
+    Statement update(engine, QStringLiteral("update %1 set %2 where %3 = ? and %4")
+                                 .arg(quoteName(table), sets.join(QStringLiteral(", ")), keyName,
+                                      checks.join(QStringLiteral(" and "))));
     int position = 1;
     for (int c : columns)
         update.bind(position++, m_values[c]);
-    update.bind(position, original[key]);
+    update.bind(position++, original[key]);
+    for (const QVariant &value : std::as_const(checked))
+        update.bind(position++, value);
     update.run();
-    if (engine.changes() == 0)
+    if (engine.changes() > 0)
+        return;
+    Statement exists(engine, QStringLiteral("select 1 from %1 where %2 = ?").arg(quoteName(table), keyName));
+    exists.bind(1, original[key]);
+    if (!exists.step())
         throw Error(QStringLiteral("il record è stato eliminato da un'altra postazione."));
+    throw Error(QStringLiteral("Il record è stato modificato da un'altra postazione (%1). I valori scritti restano "
+                               "nella scheda: annullare e ricaricare per leggere quelli attuali.")
+                    .arg(columnNames(m_columns, columns)));
 }
 
 void EditBuffer::remove(Engine &engine, const Row &row) const
