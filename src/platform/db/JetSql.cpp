@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTime>
 
+#include <algorithm>
 #include <vector>
 
 // The translator reads the Jet text into tokens, nests them by parentheses
@@ -623,6 +624,51 @@ void rewriteUpdate(Nodes &statement, const QString &sql)
     statement.push_back(raw(QString(), text));
 }
 
+// A text literal holding a letter beyond ASCII that has a capital and a
+// small form: SQLite's NOCASE tells "À" from "à", Jet does not.
+bool needsJetFolding(const Node &node)
+{
+    if (node.kind != Kind::String)
+        return false;
+    for (QChar c : node.text) {
+        if (c.unicode() >= 0x80 && c.isLetter() && (c.toLower() != c || c.toUpper() != c))
+            return true;
+    }
+    return false;
+}
+
+bool isEquality(const Node &node)
+{
+    return isSymbol(node, "=") || isSymbol(node, "<>");
+}
+
+// name = 'CITTÀ', 'Città' <> name, name [not] in ('Forlì', ...): compared
+// as Jet does, accented capitals equal to their small letters, through the
+// connection's collation JETTEXT, which is never named in the schema so the
+// file stays plain for any SQLite tool. Only such comparisons give up the
+// columns' NOCASE indexes; texts of plain letters keep them.
+void foldAccentedComparisons(Nodes &level)
+{
+    static const QString collate = QStringLiteral(" COLLATE JETTEXT");
+    for (size_t i = 0; i < level.size(); ++i) {
+        Node &node = level[i];
+        if (node.kind == Kind::Group) {
+            foldAccentedComparisons(node.inner);
+            if (i == 0 || !isWord(level[i - 1], "in")
+                || std::none_of(node.inner.begin(), node.inner.end(), needsJetFolding))
+                continue;
+            size_t left = i - 1;
+            if (left > 0 && isWord(level[left - 1], "not"))
+                --left;
+            if (left > 0 && isName(level[left - 1]))
+                level[left - 1].text += collate;
+        } else if (needsJetFolding(node) && ((i > 0 && isEquality(level[i - 1]))
+                                             || (i + 1 < level.size() && isEquality(level[i + 1])))) {
+            node.text += collate;
+        }
+    }
+}
+
 QString translate(const QString &jetSql, bool topLevelLimit)
 {
     Nodes tokens = tokenize(jetSql);
@@ -633,6 +679,8 @@ QString translate(const QString &jetSql, bool topLevelLimit)
     Nodes statement;
     auto flush = [&]() {
         rewriteLevel(statement, topLevelLimit, jetSql);
+        if (findWord(statement, "create") < 0)
+            foldAccentedComparisons(statement);
         rewriteDelete(statement);
         rewriteUpdate(statement, jetSql);
         for (const Node &node : statement)

@@ -4,6 +4,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
 #include <thread>
@@ -211,6 +212,33 @@ private Q_SLOTS:
         mine->Post();
         QCOMPARE(m_db->scalar("select Note || ' ' || Telefono from Pazienti where Id = 2"),
                  QStringLiteral("allergie 0755550101"));
+    }
+
+    // Accented capitals equal their small letters in the programs' SQL,
+    // while the file stays plain for the stock sqlite3 tool after the
+    // programs wrote to it.
+    void accentedCapitalsCompareAsSmallLettersAndTheFileStaysPlain()
+    {
+        m_db->exec(QStringLiteral("update Pazienti set Comune = 'Città di Castello' where Id in (1, 3)"));
+        auto ds = open(QStringLiteral("select * from Pazienti where Comune = 'CITTÀ DI CASTELLO' order by Id"));
+        QCOMPARE(column(*ds, "Cognome"), (QStringList{"Rossi", "rossetti"}));
+        ds->FieldByName("Comune")->SetValue(QStringLiteral("CITTÀ DI CASTELLO"));
+        ds->Post();
+        ds->Insert();
+        ds->FieldByName("Cognome")->SetValue(QStringLiteral("Èrcoli"));
+        ds->FieldByName("Comune")->SetValue(QStringLiteral("città di castello"));
+        ds->Post();
+        QCOMPARE(m_connection->Execute(QStringLiteral("update Pazienti set Note = 'umbro' where Comune IN ('CITTÀ DI CASTELLO')")), 3);
+        ds->Requery();
+        QCOMPARE(ds->RecordCount(), 3);
+
+        QProcess tool;
+        tool.start(QStringLiteral("sqlite3"), {m_db->path(), QStringLiteral("PRAGMA integrity_check;"),
+                                                QStringLiteral("select count(*) from Pazienti where Note = 'umbro';")});
+        QVERIFY(tool.waitForFinished(10000));
+        QCOMPARE(tool.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(tool.readAllStandardOutput()), QStringLiteral("ok\n3\n"));
+        QCOMPARE(tool.readAllStandardError(), QByteArray());
     }
 
     void statementEndingInASemicolonStaysUpdatable()
