@@ -115,43 +115,108 @@ void RowView::resort(const std::vector<SortKey> &sort)
     setCursor(std::max(0, indexOfBookmark(keep)));
 }
 
+namespace {
+
+// One sort key's values in the order of the view being sorted: texts
+// folded once per sort, other values read where they are stored.
+struct SortColumn {
+    bool text = false;
+    bool descending = false;
+    FieldKind kind = FieldKind::Text;
+    std::vector<QString> keys;      // text: the folded key, empty for Null
+    std::vector<char> nulls;        // text: Null cells
+    std::vector<const QVariant *> values; // other kinds
+
+    int compare(int a, int b) const
+    {
+        if (!text)
+            return compareValues(*values[a], *values[b], kind);
+        if (nulls[a] || nulls[b])
+            return nulls[a] == nulls[b] ? 0 : (nulls[a] ? -1 : 1);
+        const int c = keys[a].compare(keys[b]);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+};
+
+// The first eight code units of a folded text as two numbers (zero for
+// Null), so most comparisons of the first key are integer comparisons on
+// data that sits beside the row's position; a tie goes on to the whole key.
+struct SortEntry {
+    quint64 high = 0;
+    quint64 low = 0;
+    int position = 0; // in the view before the sort
+    int length = -1;  // of the key, -1 for Null
+};
+
+SortEntry entryOf(const SortColumn &column, int position)
+{
+    SortEntry entry;
+    entry.position = position;
+    if (!column.text || column.nulls[position])
+        return entry;
+    const QString &key = column.keys[position];
+    entry.length = int(key.size());
+    for (int i = 0; i < std::min(entry.length, 8); ++i) {
+        quint64 &part = i < 4 ? entry.high : entry.low;
+        part |= quint64(key.at(i).unicode()) << (48 - 16 * (i % 4));
+    }
+    return entry;
+}
+
+} // namespace
+
 void RowView::sortView(const std::vector<SortKey> &sort)
 {
     if (sort.empty())
         return;
-    // Text keys are folded once per row, not once per comparison.
-    std::vector<std::vector<QString>> textKeys(sort.size());
-    std::vector<FieldKind> kinds;
+    const int count = int(m_view.size());
+    std::vector<SortColumn> columns(sort.size());
     for (size_t k = 0; k < sort.size(); ++k) {
-        const int column = sort[k].column;
-        kinds.push_back(m_columns[column].kind);
-        if (!isTextKind(kinds.back()))
-            continue;
-        textKeys[k].resize(m_rows.size());
-        for (int row : m_view) {
-            const QVariant &v = m_rows[row][column];
-            if (v.isValid())
-                textKeys[k][row] = sortKey(v.toString());
+        SortColumn &column = columns[k];
+        column.descending = sort[k].descending;
+        column.kind = m_columns[sort[k].column].kind;
+        column.text = isTextKind(column.kind);
+        if (column.text) {
+            column.keys.resize(count);
+            column.nulls.resize(count);
+        } else {
+            column.values.resize(count);
+        }
+        for (int i = 0; i < count; ++i) {
+            const QVariant &v = m_rows[m_view[i]][sort[k].column];
+            if (!column.text)
+                column.values[i] = &v;
+            else if (!v.isValid())
+                column.nulls[i] = true;
+            else
+                column.keys[i] = sortKey(v.toString());
         }
     }
-    std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
-        for (size_t k = 0; k < sort.size(); ++k) {
-            const int column = sort[k].column;
-            int c;
-            if (!textKeys[k].empty()) {
-                const bool aNull = !m_rows[a][column].isValid(), bNull = !m_rows[b][column].isValid();
-                c = aNull || bNull ? (aNull == bNull ? 0 : (aNull ? -1 : 1))
-                                   : textKeys[k][a].compare(textKeys[k][b]);
-            } else {
-                c = compareValues(m_rows[a][column], m_rows[b][column], kinds[k]);
-            }
-            if (sort[k].descending)
-                c = -c;
+    std::vector<SortEntry> entries(count);
+    for (int i = 0; i < count; ++i)
+        entries[i] = entryOf(columns[0], i);
+    // Equal rows keep their order: the position breaks every tie.
+    std::sort(entries.begin(), entries.end(), [&](const SortEntry &a, const SortEntry &b) {
+        if (a.high != b.high)
+            return (a.high < b.high) != columns[0].descending;
+        if (a.low != b.low)
+            return (a.low < b.low) != columns[0].descending;
+        // Keys of at most eight code units are whole in the numbers.
+        const bool whole = columns[0].text && a.length <= 8 && b.length <= 8;
+        if (whole && a.length != b.length)
+            return (a.length < b.length) != columns[0].descending;
+        for (size_t k = whole ? 1 : 0; k < columns.size(); ++k) {
+            const SortColumn &column = columns[k];
+            const int c = column.compare(a.position, b.position);
             if (c != 0)
-                return c < 0;
+                return (c < 0) != column.descending;
         }
-        return false;
+        return a.position < b.position;
     });
+    std::vector<int> sorted(count);
+    for (int i = 0; i < count; ++i)
+        sorted[i] = m_view[entries[i].position];
+    m_view = std::move(sorted);
 }
 
 void RowView::resetCursor()

@@ -68,6 +68,22 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(db::Error, view.parseSort("Manca ASC"));
     }
 
+    // Keys alike in their first eight letters, keys equal but for case,
+    // and an empty text (after Null, before any letter).
+    void longKeysAndTiesSortByTheWholeKey()
+    {
+        RowView view;
+        std::vector<Row> rows;
+        for (const char *surname : {"Rossettino", "ROSSETTI", "Rossettini", "", "rossetti", "Rossett"})
+            rows.push_back(row(qint64(rows.size() + 1), QString::fromUtf8(surname)));
+        rows.push_back(row(7, QVariant()));
+        view.reset(columns(), std::move(rows));
+        view.rebuild(nullptr, view.parseSort("Cognome"));
+        QCOMPARE(ids(view), (QList<qint64>{7, 4, 6, 2, 5, 3, 1}));
+        view.rebuild(nullptr, view.parseSort("Cognome DESC"));
+        QCOMPARE(ids(view), (QList<qint64>{1, 3, 2, 5, 6, 4, 7}));
+    }
+
     void filterThenSortAndTheCursorFollowsItsRow()
     {
         RowView view = sample();
