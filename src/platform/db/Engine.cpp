@@ -104,64 +104,129 @@ QString columnText(sqlite3_stmt *statement, int column)
     return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
 }
 
+// Moves a value into a cell: the variant is made with an empty value of
+// the type, which then takes the value over, sparing the reference count
+// that copying a text into a variant pays on every cell opened.
+template <typename T>
+void store(QVariant &cell, T &&value)
+{
+    using Type = std::decay_t<T>;
+    cell = QVariant(QMetaType::fromType<Type>());
+    *static_cast<Type *>(cell.data()) = std::forward<T>(value);
+}
+
+void storeText(QVariant &cell, sqlite3_stmt *statement, int column, TextPool &pool)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+    store(cell, pool.text(text, sqlite3_column_bytes(statement, column)));
+}
+
 // One stored cell as the value type of its column's kind. A cell the kind
 // cannot hold (junk text in a date column) stays as text, so a control can
 // still show it.
-QVariant readCell(sqlite3_stmt *statement, int column, FieldKind kind, bool kindKnown)
+void readCell(QVariant &cell, sqlite3_stmt *statement, int column, FieldKind kind, bool kindKnown,
+              TextPool &pool)
 {
     const int storage = sqlite3_column_type(statement, column);
-    if (storage == SQLITE_NULL)
-        return kind == FieldKind::YesNo && kindKnown ? QVariant(false) : QVariant();
+    if (storage == SQLITE_NULL) {
+        cell = kind == FieldKind::YesNo && kindKnown ? QVariant(false) : QVariant();
+        return;
+    }
     if (!kindKnown) {
         switch (storage) {
-        case SQLITE_INTEGER: return qint64(sqlite3_column_int64(statement, column));
-        case SQLITE_FLOAT: return sqlite3_column_double(statement, column);
+        case SQLITE_INTEGER: cell = qint64(sqlite3_column_int64(statement, column)); return;
+        case SQLITE_FLOAT: cell = sqlite3_column_double(statement, column); return;
         case SQLITE_BLOB: break;
-        default: return columnText(statement, column);
+        default: storeText(cell, statement, column, pool); return;
         }
     }
     switch (kind) {
     case FieldKind::Text:
     case FieldKind::Memo:
-        return columnText(statement, column);
+        storeText(cell, statement, column, pool);
+        return;
     case FieldKind::SmallInt:
     case FieldKind::Integer:
     case FieldKind::Counter:
         if (storage == SQLITE_INTEGER)
-            return qint64(sqlite3_column_int64(statement, column));
-        if (storage == SQLITE_FLOAT)
-            return sqlite3_column_double(statement, column);
-        return columnText(statement, column);
+            cell = qint64(sqlite3_column_int64(statement, column));
+        else if (storage == SQLITE_FLOAT)
+            cell = sqlite3_column_double(statement, column);
+        else
+            storeText(cell, statement, column, pool);
+        return;
     case FieldKind::Double:
     case FieldKind::Currency:
         if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            return sqlite3_column_double(statement, column);
-        return columnText(statement, column);
+            cell = sqlite3_column_double(statement, column);
+        else
+            storeText(cell, statement, column, pool);
+        return;
     case FieldKind::YesNo:
         if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            return sqlite3_column_double(statement, column) != 0.0;
-        return columnText(statement, column);
+            cell = sqlite3_column_double(statement, column) != 0.0;
+        else
+            storeText(cell, statement, column, pool);
+        return;
     case FieldKind::DateTime: {
-        if (storage != SQLITE_TEXT)
-            return columnText(statement, column);
-        const QString text = columnText(statement, column);
-        const QDateTime dt = parseStoredDate(text);
-        return dt.isValid() ? QVariant(dt) : QVariant(text);
+        QString text = columnText(statement, column);
+        const QDateTime dt = storage == SQLITE_TEXT ? parseStoredDate(text) : QDateTime();
+        if (dt.isValid())
+            cell = dt;
+        else
+            store(cell, std::move(text));
+        return;
     }
     case FieldKind::Binary: {
         const auto *data = static_cast<const char *>(sqlite3_column_blob(statement, column));
-        return QByteArray(data, sqlite3_column_bytes(statement, column));
+        store(cell, QByteArray(data, sqlite3_column_bytes(statement, column)));
+        return;
     }
     }
-    return {};
 }
 
 } // namespace
 
-void Statement::readRow(Row &row, const FieldKind *kinds, const char *kindsKnown) const
+void Statement::readRow(Row &row, RowFormat &format) const
 {
     for (int i = 0; i < int(row.size()); ++i)
-        row[i] = readCell(m_statement, i, kinds[i], kindsKnown[i]);
+        readCell(row[i], m_statement, i, format.m_kinds[i], format.m_known[i], format.m_pools[i]);
+}
+
+RowFormat::RowFormat(std::vector<FieldKind> kinds, std::vector<char> known)
+    : m_kinds(std::move(kinds)), m_known(std::move(known)), m_pools(m_kinds.size())
+{
+}
+
+QString TextPool::text(const char *utf8, int bytes)
+{
+    if (m_off || bytes > LongestText)
+        return QString::fromUtf8(utf8, bytes);
+    uint hash = 0;
+    for (int i = 0; i < bytes; ++i) {
+        if (static_cast<unsigned char>(utf8[i]) >= 0x80)
+            return QString::fromUtf8(utf8, bytes); // only plain texts are compared byte by byte
+        hash = hash * 31 + static_cast<unsigned char>(utf8[i]);
+    }
+    QString &slot = m_slots[hash % Slots];
+    ++m_lookups;
+    if (slot.size() == bytes && !slot.isNull()) {
+        const QChar *chars = slot.constData();
+        int i = 0;
+        while (i < bytes && chars[i].unicode() == static_cast<unsigned char>(utf8[i]))
+            ++i;
+        if (i == bytes) {
+            ++m_hits;
+            return slot;
+        }
+    }
+    if (m_lookups == TrialLookups && m_hits * 2 < m_lookups) {
+        m_off = true;
+        m_slots = {};
+        return QString::fromUtf8(utf8, bytes);
+    }
+    slot = QString::fromLatin1(utf8, bytes);
+    return slot;
 }
 
 // Read by hand: this runs once per date cell of every row opened.

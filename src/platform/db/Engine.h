@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QString>
 #include <sqlite3.h>
+#include <vector>
 
 namespace db {
 
@@ -54,11 +55,43 @@ public:
 
     // The cells of the current row as the value types of their columns'
     // kinds; a column whose kind is not known takes the type it stores.
-    void readRow(Row &row, const FieldKind *kinds, const char *kindsKnown) const;
+    void readRow(Row &row, class RowFormat &format) const;
 
 private:
     sqlite3 *m_handle;
     sqlite3_stmt *m_statement = nullptr;
+};
+
+// Short texts that a column repeats (towns, provinces, first names) read
+// once and shared by the rows that hold them, sparing an allocation per
+// cell on opening and a release on closing. A column whose texts keep
+// differing stops looking after a trial.
+class TextPool {
+public:
+    QString text(const char *utf8, int bytes);
+
+private:
+    static constexpr int Slots = 512;
+    static constexpr int TrialLookups = 512;
+    static constexpr int LongestText = 40;
+    std::vector<QString> m_slots = std::vector<QString>(Slots);
+    int m_lookups = 0;
+    int m_hits = 0;
+    bool m_off = false;
+};
+
+// How the cells of a query's columns are read: their kinds, whether each
+// kind is known (an expression's is not) and a pool of texts per column.
+class RowFormat {
+public:
+    RowFormat(std::vector<FieldKind> kinds, std::vector<char> known);
+    int count() const { return int(m_kinds.size()); }
+
+private:
+    friend class Statement;
+    std::vector<FieldKind> m_kinds;
+    std::vector<char> m_known;
+    std::vector<TextPool> m_pools;
 };
 
 // The stored date form "YYYY-MM-DD HH:MM:SS" (or its date alone); an

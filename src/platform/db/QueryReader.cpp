@@ -6,18 +6,16 @@ namespace db {
 
 namespace {
 
-struct CellKinds {
+RowFormat formatOf(const std::vector<Column> &columns)
+{
     std::vector<FieldKind> kinds;
     std::vector<char> known;
-
-    explicit CellKinds(const std::vector<Column> &columns)
-    {
-        for (const Column &column : columns) {
-            kinds.push_back(column.kind);
-            known.push_back(!column.readOnly);
-        }
+    for (const Column &column : columns) {
+        kinds.push_back(column.kind);
+        known.push_back(!column.readOnly);
     }
-};
+    return RowFormat(std::move(kinds), std::move(known));
+}
 
 // The kind of an expression column, from its first value that is not Null;
 // text that is a stored date in every row makes a date column.
@@ -87,11 +85,11 @@ std::vector<Column> QueryReader::describeColumns() const
 
 std::vector<Row> QueryReader::readRows(std::vector<Column> &columns)
 {
-    const CellKinds cells(columns);
+    RowFormat format = formatOf(columns);
     std::vector<Row> rows;
     while (m_statement.step()) {
         Row row(columns.size());
-        m_statement.readRow(row, cells.kinds.data(), cells.known.data());
+        m_statement.readRow(row, format);
         rows.push_back(std::move(row));
     }
     for (int i = 0; i < int(columns.size()); ++i) {
@@ -114,9 +112,9 @@ Row readRowByKey(const Engine &engine, const QString &sqliteSql, const QVariant 
     statement.bind(1, key);
     if (!statement.step() || statement.columnCount() != int(columns.size()))
         return {};
-    const CellKinds cells(columns);
+    RowFormat format = formatOf(columns);
     Row row(columns.size());
-    statement.readRow(row, cells.kinds.data(), cells.known.data());
+    statement.readRow(row, format);
     for (size_t i = 0; i < columns.size(); ++i) {
         if (columns[i].readOnly && columns[i].kind == FieldKind::DateTime && looksLikeStoredDate(row[i]))
             row[i] = parseStoredDate(row[i].toString());
