@@ -96,16 +96,23 @@ void BM_SqliteSort(benchmark::State &state)
         benchmark::DoNotOptimize(stepAll(raw, "select Id from Chiavi order by Cognome collate nocase"));
 }
 
-void BM_DatasetSort(benchmark::State &state)
+// One change of the open dataset timed; taking it back is not.
+template <typename Change>
+void timeChange(benchmark::State &state, Change change, const QString &to)
 {
     auto ds = openPatients(fixture(int(state.range(0))));
     for (auto _ : state) {
-        ds->setSort(QStringLiteral("Cognome ASC"));
+        change(*ds, to);
         benchmark::DoNotOptimize(ds->RecordCount());
         state.PauseTiming();
-        ds->setSort(QString());
+        change(*ds, QString());
         state.ResumeTiming();
     }
+}
+
+void BM_DatasetSort(benchmark::State &state)
+{
+    timeChange(state, [](db::Dataset &ds, const QString &text) { ds.setSort(text); }, QStringLiteral("Cognome ASC"));
 }
 
 void BM_SqliteScan(benchmark::State &state)
@@ -117,13 +124,28 @@ void BM_SqliteScan(benchmark::State &state)
 
 void BM_DatasetFilter(benchmark::State &state)
 {
-    auto ds = openPatients(fixture(int(state.range(0))));
+    timeChange(state, [](db::Dataset &ds, const QString &text) { ds.setFilter(text); },
+               QStringLiteral("Cognome like 'ro*'"));
+}
+
+// A list search in SQL: the connection's own LIKE (letter case folded over
+// accented letters too) cannot use the surname index, which SQLite's
+// built-in LIKE walks for a prefix; this pair measures what that costs.
+void BM_SqliteIndexedLike(benchmark::State &state)
+{
+    sqlite3 *raw = fixture(int(state.range(0))).raw();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stepAll(raw, "select Id from Pazienti where Cognome like 'ro%'"));
+}
+
+void BM_DatasetLike(benchmark::State &state)
+{
+    PatientRegister &r = fixture(int(state.range(0)));
     for (auto _ : state) {
-        ds->setFilter(QStringLiteral("Cognome like 'ro*'"));
-        benchmark::DoNotOptimize(ds->RecordCount());
-        state.PauseTiming();
-        ds->setFilter(QString());
-        state.ResumeTiming();
+        db::Dataset ds(&r.connection());
+        ds.SQL().Add(QStringLiteral("select Id from Pazienti where Cognome like 'ro%'"));
+        ds.Open();
+        benchmark::DoNotOptimize(ds.RecordCount());
     }
 }
 
@@ -134,7 +156,8 @@ const bool registered = [] {
                  {"BM_RawOpen", BM_RawOpen}, {"BM_DatasetOpen", BM_DatasetOpen},
                  {"BM_DatasetDestroy", BM_DatasetDestroy}, {"BM_SqliteSort", BM_SqliteSort},
                  {"BM_DatasetSort", BM_DatasetSort}, {"BM_SqliteScan", BM_SqliteScan},
-                 {"BM_DatasetFilter", BM_DatasetFilter}}) {
+                 {"BM_DatasetFilter", BM_DatasetFilter}, {"BM_SqliteIndexedLike", BM_SqliteIndexedLike},
+                 {"BM_DatasetLike", BM_DatasetLike}}) {
             benchmark::RegisterBenchmark(name, function)->Arg(rows)->Unit(benchmark::kMillisecond);
         }
     }

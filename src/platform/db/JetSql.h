@@ -21,6 +21,8 @@ namespace db {
 //                                     accented capitals equal their small
 //                                     letters (texts of plain letters keep
 //                                     the columns' NOCASE and indexes)
+//   x LIKE 'ro%'                   -> a NOCASE range beside the LIKE, so an
+//                                     index serves a prefix of plain letters
 // Anything it cannot translate throws db::Error naming the problem.
 QString translateJetSql(const QString &jetSql);
 

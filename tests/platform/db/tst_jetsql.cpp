@@ -341,6 +341,21 @@ private Q_SLOTS:
                  QStringLiteral("create view V as select * from Pazienti where Comune = 'Forlì'"));
     }
 
+    // A prefix of plain letters gets a NOCASE range beside the connection's
+    // LIKE, so SQLite walks the column's index; anything else stays as it is.
+    void prefixLikesGetARangeTheIndexesServe()
+    {
+        QCOMPARE(db::translateJetSql("select Id from Pazienti P where P.Cognome like 'RO%'"),
+                 QStringLiteral("select Id from Pazienti P where (P.Cognome >= 'ro' COLLATE NOCASE AND P.Cognome < "
+                                "'rp' COLLATE NOCASE AND P.Cognome LIKE 'RO%')"));
+        for (const char *unchanged : {"select 1 where Cognome like 'è%'", "select 1 where Cognome not like 'ro%'",
+                                      "select 1 where Cognome like '%ro%'", "select 1 where Cognome like 'r_%'",
+                                      "select 1 where Nome + Cognome like 'ro%'"})
+            QCOMPARE(db::translateJetSql(unchanged), QString::fromUtf8(unchanged));
+        QCOMPARE(run("select count(*) from Pazienti where Cognome like 'RO%' or Cognome like 'bianchi%'"),
+                 QStringLiteral("2"));
+    }
+
     void topStaysInsideWithoutTopLevelLimit()
     {
         const QString inner = db::translateJetSqlWithoutTopLevelLimit(
