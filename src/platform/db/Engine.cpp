@@ -115,17 +115,15 @@ void store(QVariant &cell, T &&value)
     *static_cast<Type *>(cell.data()) = std::forward<T>(value);
 }
 
-void storeText(QVariant &cell, sqlite3_stmt *statement, int column, TextPool &pool)
+void storeText(QVariant &cell, sqlite3_stmt *statement, int column)
 {
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-    store(cell, pool.text(text, sqlite3_column_bytes(statement, column)));
+    store(cell, columnText(statement, column));
 }
 
 // One stored cell as the value type of its column's kind. A cell the kind
 // cannot hold (junk text in a date column) stays as text, so a control can
 // still show it.
-void readCell(QVariant &cell, sqlite3_stmt *statement, int column, FieldKind kind, bool kindKnown,
-              TextPool &pool)
+void readCell(QVariant &cell, sqlite3_stmt *statement, int column, FieldKind kind, bool kindKnown)
 {
     const int storage = sqlite3_column_type(statement, column);
     if (storage == SQLITE_NULL) {
@@ -137,13 +135,13 @@ void readCell(QVariant &cell, sqlite3_stmt *statement, int column, FieldKind kin
         case SQLITE_INTEGER: cell = qint64(sqlite3_column_int64(statement, column)); return;
         case SQLITE_FLOAT: cell = sqlite3_column_double(statement, column); return;
         case SQLITE_BLOB: break;
-        default: storeText(cell, statement, column, pool); return;
+        default: storeText(cell, statement, column); return;
         }
     }
     switch (kind) {
     case FieldKind::Text:
     case FieldKind::Memo:
-        storeText(cell, statement, column, pool);
+        storeText(cell, statement, column);
         return;
     case FieldKind::SmallInt:
     case FieldKind::Integer:
@@ -153,20 +151,20 @@ void readCell(QVariant &cell, sqlite3_stmt *statement, int column, FieldKind kin
         else if (storage == SQLITE_FLOAT)
             cell = sqlite3_column_double(statement, column);
         else
-            storeText(cell, statement, column, pool);
+            storeText(cell, statement, column);
         return;
     case FieldKind::Double:
     case FieldKind::Currency:
         if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
             cell = sqlite3_column_double(statement, column);
         else
-            storeText(cell, statement, column, pool);
+            storeText(cell, statement, column);
         return;
     case FieldKind::YesNo:
         if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
             cell = sqlite3_column_double(statement, column) != 0.0;
         else
-            storeText(cell, statement, column, pool);
+            storeText(cell, statement, column);
         return;
     case FieldKind::DateTime: {
         QString text = columnText(statement, column);
@@ -190,43 +188,12 @@ void readCell(QVariant &cell, sqlite3_stmt *statement, int column, FieldKind kin
 void Statement::readRow(Row &row, RowFormat &format) const
 {
     for (int i = 0; i < int(row.size()); ++i)
-        readCell(row[i], m_statement, i, format.m_kinds[i], format.m_known[i], format.m_pools[i]);
+        readCell(row[i], m_statement, i, format.m_kinds[i], format.m_known[i]);
 }
 
 RowFormat::RowFormat(std::vector<FieldKind> kinds, std::vector<char> known)
-    : m_kinds(std::move(kinds)), m_known(std::move(known)), m_pools(m_kinds.size())
+    : m_kinds(std::move(kinds)), m_known(std::move(known))
 {
-}
-
-QString TextPool::text(const char *utf8, int bytes)
-{
-    if (m_off || bytes > LongestText)
-        return QString::fromUtf8(utf8, bytes);
-    uint hash = 0;
-    for (int i = 0; i < bytes; ++i) {
-        if (static_cast<unsigned char>(utf8[i]) >= 0x80)
-            return QString::fromUtf8(utf8, bytes); // only plain texts are compared byte by byte
-        hash = hash * 31 + static_cast<unsigned char>(utf8[i]);
-    }
-    QString &slot = m_slots[hash % Slots];
-    ++m_lookups;
-    if (slot.size() == bytes && !slot.isNull()) {
-        const QChar *chars = slot.constData();
-        int i = 0;
-        while (i < bytes && chars[i].unicode() == static_cast<unsigned char>(utf8[i]))
-            ++i;
-        if (i == bytes) {
-            ++m_hits;
-            return slot;
-        }
-    }
-    if (m_lookups == TrialLookups && m_hits * 2 < m_lookups) {
-        m_off = true;
-        m_slots = {};
-        return QString::fromUtf8(utf8, bytes);
-    }
-    slot = QString::fromLatin1(utf8, bytes);
-    return slot;
 }
 
 // Read by hand: this runs once per date cell of every row opened.

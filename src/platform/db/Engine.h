@@ -62,26 +62,8 @@ private:
     sqlite3_stmt *m_statement = nullptr;
 };
 
-// Short texts that a column repeats (towns, provinces, first names) read
-// once and shared by the rows that hold them, sparing an allocation per
-// cell on opening and a release on closing. A column whose texts keep
-// differing stops looking after a trial.
-class TextPool {
-public:
-    QString text(const char *utf8, int bytes);
-
-private:
-    static constexpr int Slots = 512;
-    static constexpr int TrialLookups = 512;
-    static constexpr int LongestText = 40;
-    std::vector<QString> m_slots = std::vector<QString>(Slots);
-    int m_lookups = 0;
-    int m_hits = 0;
-    bool m_off = false;
-};
-
-// How the cells of a query's columns are read: their kinds, whether each
-// kind is known (an expression's is not) and a pool of texts per column.
+// How the cells of a query's columns are read: their kinds, and whether
+// each kind is known (an expression's is not).
 class RowFormat {
 public:
     RowFormat(std::vector<FieldKind> kinds, std::vector<char> known);
@@ -91,7 +73,6 @@ private:
     friend class Statement;
     std::vector<FieldKind> m_kinds;
     std::vector<char> m_known;
-    std::vector<TextPool> m_pools;
 };
 
 // The stored date form "YYYY-MM-DD HH:MM:SS" (or its date alone); an
