@@ -7,6 +7,7 @@
 #include <QList>
 #include <algorithm>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <dlfcn.h>
 #include <sane/sane.h>
@@ -171,7 +172,6 @@ void offerResolutions(SANE_Handle handle, ScanSettings &offered)
     SANE_Word current = 0;
     if (s_sane.controlOption(handle, option, SANE_ACTION_GET_VALUE, &current, nullptr) != SANE_STATUS_GOOD)
         return;
-    offered.resolution = toDpi(*d, current);
     if (d->constraint_type == SANE_CONSTRAINT_WORD_LIST) {
         for (SANE_Int i = 1; i <= d->constraint.word_list[0]; ++i)
             offered.resolutions.append(toDpi(*d, d->constraint.word_list[i]));
@@ -182,9 +182,13 @@ void offerResolutions(SANE_Handle handle, ScanSettings &offered)
             if (dpi >= low && dpi <= high)
                 offered.resolutions.append(dpi);
     }
-    if (!offered.resolutions.contains(offered.resolution))
-        offered.resolutions.append(offered.resolution);
+    // A scanner may report a setting of less than one dot per inch, which
+    // would give a picture of a few dots: the lowest usual one serves then.
+    const int dpi = toDpi(*d, current);
+    if (dpi >= 1 && !offered.resolutions.contains(dpi))
+        offered.resolutions.append(dpi);
     std::sort(offered.resolutions.begin(), offered.resolutions.end());
+    offered.resolution = dpi >= 1 || offered.resolutions.isEmpty() ? dpi : offered.resolutions.first();
 }
 
 void applySettings(SANE_Handle handle, const ScanSettings &chosen)
@@ -329,6 +333,10 @@ bool TwainLoadManager()
 {
     if (s_library)
         return true;
+    // Scanner drivers hand the picture over through a pipe from a thread of
+    // their own; a scan ended early closes it under that thread, whose next
+    // write must fail rather than end the program.
+    std::signal(SIGPIPE, SIG_IGN);
     s_library = dlopen("libsane.so.1", RTLD_NOW | RTLD_LOCAL);
     if (s_library && !resolveAll()) {
         dlclose(s_library);
