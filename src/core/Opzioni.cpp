@@ -105,7 +105,7 @@ TfrmOpzioni::TfrmOpzioni(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(ToolBar1);
     layout->addWidget(PageControl1, 1);
-    resize(760, 520);
+    resize(760, 440);
     connectHandlers();
 }
 
@@ -133,7 +133,6 @@ void TfrmOpzioni::buildGenerale(QWidget *page)
     DBEdit2 = new QLineEdit(page);
     DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
     DBEdit2->setEchoMode(QLineEdit::Password);
-    DBEdit2->setPlaceholderText(QStringLiteral("invariata"));
     DBEdit2->setToolTip(QStringLiteral("Scrivere la nuova password; lasciare vuoto per non cambiarla"));
     UseFocusColours(DBEdit2);
     chkNessunaPassword = new QCheckBox(QStringLiteral("Nessuna password (l'avvio non la chiede)"), page);
@@ -287,6 +286,9 @@ void TfrmOpzioni::FormActivate()
     selectStored(ComboBox1, option("TabIniziale"));
     selectStored(cmbAzioneImportazioneVCard, option("AzioneImportazioneVCard"));
     DBEdit2->clear();
+    DBEdit2->setPlaceholderText(option("PasswordAmministratore")->AsString().isEmpty()
+                                    ? QStringLiteral("nessuna password")
+                                    : QStringLiteral("password impostata: scrivere per cambiarla"));
     chkNessunaPassword->setChecked(false);
 }
 

@@ -54,7 +54,14 @@ private Q_SLOTS:
 
     void newPasswordIsHashedAndAcceptedByTheStartUp()
     {
+        form().show();
+        QCOMPARE(form().DBEdit2->placeholderText(), QStringLiteral("nessuna password"));
+        form().Close();
         leaveWith(QStringLiteral("Segreta d'Anna 1"));
+        form().show();
+        QCOMPARE(form().DBEdit2->text(), QString());
+        QVERIFY(form().DBEdit2->placeholderText().startsWith(QLatin1String("password impostata")));
+        form().Close();
         QVERIFY(db::isPasswordHash(stored()));
         QVERIFY(!stored().contains(QLatin1String("Segreta")));
         QVERIFY(startUpAccepts(QStringLiteral("Segreta d'Anna 1")));

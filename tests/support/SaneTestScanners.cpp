@@ -11,21 +11,22 @@
 
 SaneTestScanners::SaneTestScanners(int devices, const QByteArray &settings)
 {
-    if (!m_dir.isValid())
-        throw std::runtime_error("no temporary folder");
     configure(devices, settings);
-    qputenv("SANE_CONFIG_DIR", QFile::encodeName(m_dir.path()));
+    qputenv("SANE_CONFIG_DIR", QFile::encodeName(folder().path()));
 }
 
-SaneTestScanners::~SaneTestScanners()
+const QTemporaryDir &SaneTestScanners::folder()
 {
-    qunsetenv("SANE_CONFIG_DIR");
+    static const QTemporaryDir dir;
+    if (!dir.isValid())
+        throw std::runtime_error("no temporary folder");
+    return dir;
 }
 
 void SaneTestScanners::configure(int devices, const QByteArray &settings)
 {
-    const auto write = [this](const char *name, const QByteArray &text) {
-        QFile file(m_dir.filePath(QLatin1String(name)));
+    const auto write = [](const char *name, const QByteArray &text) {
+        QFile file(folder().filePath(QLatin1String(name)));
         if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
             throw std::runtime_error("cannot write the scanner configuration");
     };
