@@ -34,6 +34,7 @@ public:
     static QList<int> examsInOrder() { return {7, 9, 12, 15, 27}; }
 
     QString databasePath() const { return m_database.path(); }
+    const TestDatabase &database() const { return m_database; }
     void exec(const QString &sql) const { m_database.exec(sql); }
     QString scalar(const QString &sql) const { return m_database.scalar(sql); }
     QStringList shownMessages() const; // "title: text"
