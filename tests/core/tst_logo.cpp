@@ -263,20 +263,9 @@ private Q_SLOTS:
     // The image editor opens the logo file of the program folder.
     void editorOpensTheLogoFile()
     {
-        const QString record = f->program().file(QStringLiteral("aperto.txt"));
-        QDir().mkpath(f->program().file(QStringLiteral("bin")));
-        f->program().write(QStringLiteral("bin/xdg-open"),
-                           "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + QFile::encodeName(record) + "\"\n");
-        QFile::setPermissions(f->program().file(QStringLiteral("bin/xdg-open")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(f->program().file(QStringLiteral("bin"))));
         showForm();
-        form().Button1->click();
-        qputenv("PATH", path);
-        QTRY_VERIFY(QFile::exists(record));
-        QTRY_COMPARE(f->program().read(QStringLiteral("aperto.txt")),
-                     QFile::encodeName(f->program().file(QStringLiteral("LogoDorn.bmp"))) + "\n");
+        QCOMPARE(f->openedByDesktop([&] { form().Button1->click(); }),
+                 f->program().file(QStringLiteral("LogoDorn.bmp")));
         QVERIFY(f->script().messages().isEmpty());
     }
 };

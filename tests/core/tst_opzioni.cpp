@@ -37,32 +37,9 @@ private:
         QVERIFY(f->script().messages().isEmpty());
         QVERIFY(!form().isVisible());
     }
-    // The desktop handler stand-in writes what it was asked to open.
-    QString openedByDesktop(const std::function<void()> &open)
-    {
-        const QString record = f->program().file(QStringLiteral("aperto.txt"));
-        f->program().write(QStringLiteral("bin/xdg-open"),
-                           "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + QFile::encodeName(record) + ".tmp\" && /bin/mv \""
-                               + QFile::encodeName(record) + ".tmp\" \"" + QFile::encodeName(record) + "\"\n");
-        QFile::setPermissions(f->program().file(QStringLiteral("bin/xdg-open")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(f->program().file(QStringLiteral("bin"))));
-        open();
-        qputenv("PATH", path);
-        if (!QTest::qWaitFor([&] { return QFile::exists(record); }, 10000))
-            return QStringLiteral("(not opened)");
-        QFile file(record);
-        file.open(QIODevice::ReadOnly);
-        return QString::fromUtf8(file.readAll()).chopped(1);
-    }
 
 private Q_SLOTS:
-    void init()
-    {
-        f = std::make_unique<CompanyFixture>();
-        QDir().mkpath(f->program().file(QStringLiteral("bin")));
-    }
+    void init() { f = std::make_unique<CompanyFixture>(); }
     void cleanup() { f.reset(); }
 
     void layout()
@@ -217,8 +194,15 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(folder));
         showForm();
         CompanyFixture::typeInto(form().DBEdit1, folder);
-        QCOMPARE(openedByDesktop([&] { form().SpeedButton19->click(); }), folder);
+        QCOMPARE(f->openedByDesktop([&] { form().SpeedButton19->click(); }), folder);
         QVERIFY(f->script().messages().isEmpty());
+        // Without a file manager to start, the user is told.
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(f->program().file(QStringLiteral("nessuno"))));
+        form().SpeedButton19->click();
+        qputenv("PATH", path);
+        QCOMPARE(f->script().messages().size(), 1);
+        QVERIFY(f->script().messages().first().text.startsWith(QLatin1String("Impossibile aprire la cartella")));
     }
 
     // The label program's paths: a cancelled dialog leaves them; only the

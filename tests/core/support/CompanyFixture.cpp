@@ -5,6 +5,8 @@
 #include "core/Opzioni.h"
 #include "platform/db/Dataset.h"
 
+#include <QDir>
+#include <QFile>
 #include <QtTest>
 
 CompanyFixture::CompanyFixture()
@@ -52,4 +54,23 @@ void CompanyFixture::typeInto(QWidget *control, const QString &text)
 {
     control->setFocus(Qt::OtherFocusReason);
     QTest::keyClicks(control, text);
+}
+
+QString CompanyFixture::openedByDesktop(const std::function<void()> &open) const
+{
+    const QString record = m_program.file(QStringLiteral("aperto.txt"));
+    const QString handler = m_program.file(QStringLiteral("bin/xdg-open"));
+    QDir().mkpath(m_program.file(QStringLiteral("bin")));
+    QFile::remove(record);
+    m_program.write(QStringLiteral("bin/xdg-open"),
+                    "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + QFile::encodeName(record) + ".tmp\" && /bin/mv \""
+                        + QFile::encodeName(record) + ".tmp\" \"" + QFile::encodeName(record) + "\"\n");
+    QFile::setPermissions(handler, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(m_program.file(QStringLiteral("bin"))));
+    open();
+    qputenv("PATH", path);
+    if (!QTest::qWaitFor([&] { return QFile::exists(record); }, 10000))
+        return QStringLiteral("(not opened)");
+    return QString::fromUtf8(m_program.read(QStringLiteral("aperto.txt"))).chopped(1);
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/MessageService.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 // A program folder and a new database (the one option row, the one
@@ -36,6 +37,9 @@ public:
     // would find them.
     void reread() const;
     static void typeInto(QWidget *control, const QString &text);
+    // What `open` had the desktop's default handler open: a stand-in of
+    // it, alone on the search path, writes down its arguments, one a line.
+    QString openedByDesktop(const std::function<void()> &open) const;
 
 private:
     ProgramFolderFixture m_program;
