@@ -30,7 +30,7 @@ void SaneTestScanners::configure(int devices, const QByteArray &settings)
         if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
             throw std::runtime_error("cannot write the scanner configuration");
     };
-    write("dll.conf", "test\n");
+    write("dll.conf", devices > 0 ? "test\n" : "");
     write("test.conf", "number_of_devices " + QByteArray::number(devices) + "\n" + settings);
 }
 

@@ -9,8 +9,9 @@
 
 // The SANE library's "test" backend as the scanners of a test: a
 // configuration folder of the test's own (SANE_CONFIG_DIR) whose dll.conf
-// lists only "test", with the given number of devices (test:0, test:1 ...)
-// and further lines of the backend's own settings. The library reads
+// lists only "test", with the given number of devices (test:0, test:1 ...;
+// none lists no backend at all) and further lines of the backend's own
+// settings. The library reads
 // SANE_CONFIG_DIR once per process, so every instance of a test program
 // shares one folder, which lives until the program ends.
 class SaneTestScanners {

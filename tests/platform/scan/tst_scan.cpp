@@ -90,6 +90,14 @@ private Q_SLOTS:
         QVERIFY(!scan::TwainAcquireImage(nullptr).isNull());
     }
 
+    void noScannerGivesNoPicture()
+    {
+        m_scanners->configure(0);
+        ScanDialogAnswers answers;
+        QVERIFY(scan::TwainAcquireImage(nullptr).isNull());
+        QVERIFY(answers.seen.isEmpty());
+    }
+
     // A scanner that fails while reading gives no picture and no message.
     void failedReadGivesNoPicture()
     {
