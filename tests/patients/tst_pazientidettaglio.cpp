@@ -366,6 +366,23 @@ private Q_SLOTS:
         });
     }
 
+    // A date that does not read is told by the box's label and the form
+    // expected, and the card keeps what was typed.
+    void impossibleBirthDateNamesTheLabel()
+    {
+        onPatient(1, [&] {
+            retype(card().DBEdit9, QStringLiteral("14061987"));
+            card().DBEdit10->setFocus(Qt::OtherFocusReason);
+            QCOMPARE(card().DBEdit9->text(), QStringLiteral("14061987"));
+            card().reject();
+        });
+        const QStringList shown = f->shownMessages();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().endsWith(QStringLiteral(": Data di nascita: 14061987 non è una data valida: "
+                                                       "scrivere la data come gg/mm/aaaa.")),
+                 qPrintable(shown.first()));
+    }
+
     void postcodeFinder()
     {
         QString cap;

@@ -399,7 +399,7 @@ void Dataset::setCurrentValue(int fieldIndex, const QVariant &value)
     try {
         converted = convertToKind(value, field.Kind());
     } catch (const Error &e) {
-        throw Error(QStringLiteral("Campo \"%1\": %2").arg(field.FieldName(), e.message()));
+        throw FieldError(field.FieldName(), e.message());
     }
     if (m_state == DatasetState::Browse)
         Edit();

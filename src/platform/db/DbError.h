@@ -13,4 +13,21 @@ public:
     using UserError::UserError;
 };
 
+// A value a field cannot take (a date that is no date), with the field's
+// name and the reason kept apart, so that a form can name the field as its
+// label shows it.
+class FieldError : public Error {
+public:
+    FieldError(const QString &field, const QString &reason)
+        : Error(QStringLiteral("Campo \"%1\": %2").arg(field, reason)), m_field(field), m_reason(reason)
+    {
+    }
+    QString field() const { return m_field; }
+    QString reason() const { return m_reason; }
+
+private:
+    QString m_field;
+    QString m_reason;
+};
+
 } // namespace db

@@ -182,7 +182,8 @@ QVariant convertToKind(const QVariant &value, FieldKind kind)
         bool ok = false;
         const QDateTime dt = parseDateText(text, &ok);
         if (!ok)
-            throw Error(QStringLiteral("\"%1\" non è una data valida.").arg(text.trimmed()));
+            throw Error(QStringLiteral("%1 non è una data valida: scrivere la data come gg/mm/aaaa.")
+                            .arg(text.trimmed()));
         return dt;
     }
     case FieldKind::Binary:

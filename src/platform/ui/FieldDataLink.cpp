@@ -3,6 +3,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/ControlEvents.h"
+#include "platform/ui/ControlLabel.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/MessageService.h"
 
@@ -115,6 +116,11 @@ bool FieldDataLink::commit(const std::function<void(db::Field &)> &write)
         m_modified = false;
         Q_EMIT refresh(); // the value as stored (a date typed 1/2/2024 shows 01/02/2024)
         return true;
+    } catch (const db::FieldError &error) {
+        // The user knows the box by its label, not by the column's name.
+        const QString label = ControlLabel(m_control);
+        reportError((label.isEmpty() ? error.field() : label) + QStringLiteral(": ") + error.reason());
+        return false;
     } catch (const db::Error &error) {
         reportError(error.message());
         return false;
