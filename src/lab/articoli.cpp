@@ -29,13 +29,6 @@ namespace {
 const QString GridKey = QStringLiteral("Form2_Griglia");
 const QString KeyField = QStringLiteral("ID");
 
-QLineEdit *searchBox(QWidget *parent, const char *name)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
-
 } // namespace
 
 TForm2::TForm2(QWidget *parent)
@@ -77,9 +70,9 @@ void TForm2::buildSearchPanel()
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     UseSearchPanelColour(GroupBox1);
     // Created in tab order.
-    Edit2 = searchBox(GroupBox1, "Edit2");
-    Edit4 = searchBox(GroupBox1, "Edit4");
-    Edit1 = searchBox(GroupBox1, "Edit1");
+    Edit2 = Named(new QLineEdit(GroupBox1), "Edit2");
+    Edit4 = Named(new QLineEdit(GroupBox1), "Edit4");
+    Edit1 = Named(new QLineEdit(GroupBox1), "Edit1");
     BitBtn3 = new ui::BitBtn(QStringLiteral("reset"), GroupBox1);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
     BitBtn2 = new ui::BitBtn(QStringLiteral("cerca"), GroupBox1);

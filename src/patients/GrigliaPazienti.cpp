@@ -47,13 +47,6 @@ int rowColour(int patientColour, int categoryColour)
     return ui::clWhite;
 }
 
-QLineEdit *searchBox(QWidget *parent, const char *name)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
-
 } // namespace
 
 TfrmGrigliaPazienti::TfrmGrigliaPazienti(QWidget *parent)
@@ -111,17 +104,17 @@ void TfrmGrigliaPazienti::buildSearchPanel()
     GroupBox1 = new QGroupBox(QStringLiteral("Ricerche Per :"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     // Created in tab order.
-    Edit1 = searchBox(GroupBox1, "Edit1");
-    Edit6 = searchBox(GroupBox1, "Edit6");
-    Edit2 = searchBox(GroupBox1, "Edit2");
+    Edit1 = Named(new QLineEdit(GroupBox1), "Edit1");
+    Edit6 = Named(new QLineEdit(GroupBox1), "Edit6");
+    Edit2 = Named(new QLineEdit(GroupBox1), "Edit2");
     DBLookupComboBox1 = new ui::DBLookupComboBox(GroupBox1);
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
     DBLookupComboBox1->setListSource(&form_DB->SourceCategoriePazienti);
     DBLookupComboBox1->setKeyField(QStringLiteral("Id"));
     DBLookupComboBox1->setListField(QStringLiteral("Descrizione"));
-    Edit3 = searchBox(GroupBox1, "Edit3");
-    Edit4 = searchBox(GroupBox1, "Edit4");
-    Edit5 = searchBox(GroupBox1, "Edit5");
+    Edit3 = Named(new QLineEdit(GroupBox1), "Edit3");
+    Edit4 = Named(new QLineEdit(GroupBox1), "Edit4");
+    Edit5 = Named(new QLineEdit(GroupBox1), "Edit5");
     Filtra = new ui::SpeedButton(QStringLiteral("cerca"), GroupBox1);
     Filtra->setObjectName(QStringLiteral("Filtra"));
     BitBtn3 = new ui::BitBtn(QStringLiteral("reset"), GroupBox1);
