@@ -1,5 +1,7 @@
 #include "CoreFixture.h"
 
+#include "core/DB.h"
+
 #include <QFile>
 #include <stdexcept>
 
@@ -40,4 +42,23 @@ void ProgramFolderFixture::installStandInPrinter() const
 QString sqliteText(const QString &text)
 {
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+QStringList MessagesShown(const ui::MessageService::Script &script)
+{
+    QStringList texts;
+    for (const ui::ShownMessage &message : script.messages())
+        texts.append(message.title + QStringLiteral(": ") + message.text);
+    return texts;
+}
+
+std::unique_ptr<Tform_DB> ConnectedDataModule(const TestDatabase &database)
+{
+    auto data = std::make_unique<Tform_DB>();
+    form_DB = data.get();
+    NomeComputer = testWorkstation();
+    data->Connessione.setConnectionString(database.connectionString());
+    data->Connessione.Open();
+    data->cmdConnessioneClick();
+    return data;
 }

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "TestDatabase.h"
+#include "platform/ui/MessageService.h"
 
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
+
+class Tform_DB;
 
 // A program folder of its own for one test: the installation settings with
 // the test database's account, found through TOLVANERA_PROGRAM_FOLDER as
@@ -35,3 +39,18 @@ inline QString otherWorkstation() { return QStringLiteral("ALTRA"); }
 
 // SQLite literal of a text, for fixture rows written directly.
 QString sqliteText(const QString &text);
+
+// What a scripted message service recorded, each message as "title: text".
+QStringList MessagesShown(const ui::MessageService::Script &script);
+
+// The main program's data module connected to the database as this
+// workstation, with its shared datasets open; form_DB points at it.
+std::unique_ptr<Tform_DB> ConnectedDataModule(const TestDatabase &database);
+
+// Deletes a form the test built and clears the global that names it.
+template <typename Form>
+void DeleteForm(Form *&form)
+{
+    delete form;
+    form = nullptr;
+}

@@ -23,12 +23,7 @@ LabFixture::LabFixture()
         "insert into GruppoEsami (Id, Codice, Descrizione) values (1, 'G1', 'Controllo base'), (2, 'G2', 'Cuore');"
         "insert into GruppoEsami_Righe (Id, Gruppo_Esame_ID, Esame_Id, Ordine) values"
         " (1, 1, 12, 2), (2, 1, 7, 1), (3, 1, null, 3);"));
-    m_data = std::make_unique<Tform_DB>();
-    form_DB = m_data.get();
-    NomeComputer = testWorkstation();
-    m_data->Connessione.setConnectionString(m_database.connectionString());
-    m_data->Connessione.Open();
-    m_data->cmdConnessioneClick();
+    m_data = ConnectedDataModule(m_database);
     CreateLabForms(nullptr);
 }
 
@@ -41,10 +36,7 @@ LabFixture::~LabFixture()
 
 QStringList LabFixture::shownMessages() const
 {
-    QStringList texts;
-    for (const ui::ShownMessage &message : m_script.messages())
-        texts.append(message.title + QStringLiteral(": ") + message.text);
-    return texts;
+    return MessagesShown(m_script);
 }
 
 void LabFixture::locateExam(int id) const

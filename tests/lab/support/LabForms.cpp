@@ -1,22 +1,12 @@
 #include "LabForms.h"
 
+#include "core/support/CoreFixture.h"
 #include "lab/GrigliaGruppiEsami.h"
 #include "lab/GruppiEsami_Dettaglio.h"
 #include "lab/Modifica_GruppoLavoro_Righe_Esami.h"
 #include "lab/TrovaEsame.h"
 #include "lab/articoli.h"
 #include "lab/articoliDettaglio.h"
-
-namespace {
-
-template <typename TForm>
-void destroy(TForm *&form)
-{
-    delete form;
-    form = nullptr;
-}
-
-} // namespace
 
 void CreateLabForms(QWidget *owner)
 {
@@ -30,10 +20,10 @@ void CreateLabForms(QWidget *owner)
 
 void DeleteLabForms()
 {
-    destroy(frmModifica_GruppoLavoro_Righe_Esami);
-    destroy(frmGruppiEsami_Dettaglio);
-    destroy(frmGrigliaGruppiEsami);
-    destroy(frmTrovaEsami);
-    destroy(Form3);
-    destroy(Form2);
+    DeleteForm(frmModifica_GruppoLavoro_Righe_Esami);
+    DeleteForm(frmGruppiEsami_Dettaglio);
+    DeleteForm(frmGrigliaGruppiEsami);
+    DeleteForm(frmTrovaEsami);
+    DeleteForm(Form3);
+    DeleteForm(Form2);
 }

@@ -1,22 +1,10 @@
 #include "NoticesFixture.h"
 
-#include "PatientsFixture.h"
 #include "patients/Avvisi.h"
 #include "patients/AvvisiPazienti_Campi.h"
 #include "patients/AvvisiPazienti_Filtri.h"
 #include "patients/AvvisiPazienti_Griglia.h"
 #include "patients/GrigliaAvvisi.h"
-
-namespace {
-
-template <typename Form>
-void destroy(Form *&form)
-{
-    delete form;
-    form = nullptr;
-}
-
-} // namespace
 
 QString NoticesFixture::richiamoText()
 {
@@ -60,7 +48,7 @@ NoticesFixture::NoticesFixture()
         "insert into TempAvvisiPazienti (NomeComputer, Paziente_ID) values (%3, 1), (%3, 4), (%4, 2);")
                         .arg(sqliteText(richiamoText()), sqliteText(promemoriaText()),
                              sqliteText(otherWorkstation()), sqliteText(testWorkstation())));
-    m_data = PatientsFixture::connectedDataModule(m_database);
+    m_data = ConnectedDataModule(m_database);
     frmAvvisi = new TfrmAvvisi;
     frmAvvisiPazienti_Campi = new TfrmAvvisiPazienti_Campi;
     frmAvvisiPazienti_Filtri = new TfrmAvvisiPazienti_Filtri;
@@ -70,11 +58,11 @@ NoticesFixture::NoticesFixture()
 
 NoticesFixture::~NoticesFixture()
 {
-    destroy(frmGrigliaAvvisi);
-    destroy(frmAvvisiPazienti_Griglia);
-    destroy(frmAvvisiPazienti_Filtri);
-    destroy(frmAvvisiPazienti_Campi);
-    destroy(frmAvvisi);
+    DeleteForm(frmGrigliaAvvisi);
+    DeleteForm(frmAvvisiPazienti_Griglia);
+    DeleteForm(frmAvvisiPazienti_Filtri);
+    DeleteForm(frmAvvisiPazienti_Campi);
+    DeleteForm(frmAvvisi);
     m_data.reset();
     form_DB = nullptr;
 }
@@ -88,5 +76,5 @@ QString NoticesFixture::chosenPatients(const QString &workstation) const
 
 QStringList NoticesFixture::shownMessages() const
 {
-    return PatientsFixture::messagesShown(m_script);
+    return MessagesShown(m_script);
 }

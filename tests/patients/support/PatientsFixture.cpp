@@ -45,7 +45,7 @@ PatientsFixture::PatientsFixture(Contents contents)
 {
     if (contents == Contents::Register)
         addRegister(m_database);
-    m_data = connectedDataModule(m_database);
+    m_data = ConnectedDataModule(m_database);
     CreatePatientForms(nullptr);
     // As the main window's "Pazienti" leaves it: every patient shows.
     m_data->TablePazienti.setFilter(QStringLiteral("Annullato = 0"));
@@ -63,26 +63,7 @@ PatientsFixture::~PatientsFixture()
 
 QStringList PatientsFixture::shownMessages() const
 {
-    return messagesShown(m_script);
-}
-
-std::unique_ptr<Tform_DB> PatientsFixture::connectedDataModule(const TestDatabase &database)
-{
-    auto data = std::make_unique<Tform_DB>();
-    form_DB = data.get();
-    NomeComputer = testWorkstation();
-    data->Connessione.setConnectionString(database.connectionString());
-    data->Connessione.Open();
-    data->cmdConnessioneClick();
-    return data;
-}
-
-QStringList PatientsFixture::messagesShown(const ui::MessageService::Script &script)
-{
-    QStringList texts;
-    for (const ui::ShownMessage &message : script.messages())
-        texts.append(message.title + QStringLiteral(": ") + message.text);
-    return texts;
+    return MessagesShown(m_script);
 }
 
 void PatientsFixture::locatePatient(int id) const

@@ -56,11 +56,6 @@ public:
 
     // Opens form through `open` and runs `inside` while it is shown; a form
     // still open afterwards is closed. False when the form never showed.
-    // The data module connected to the database as this workstation, with
-    // its shared datasets open; form_DB points at it.
-    static std::unique_ptr<Tform_DB> connectedDataModule(const TestDatabase &database);
-    // What the script recorded, each message as "title: text".
-    static QStringList messagesShown(const ui::MessageService::Script &script);
     static bool whileShown(ui::Form *form, const std::function<void()> &open, const std::function<void()> &inside);
     static void typeInto(QWidget *control, const QString &text);
     static void chooseInLookup(ui::DBLookupComboBox *box, const QString &text);
