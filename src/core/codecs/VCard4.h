@@ -70,8 +70,8 @@ QString WriteVCard(Vcard4 card);
 // holds no card. The bytes are read as UTF-8, or as Latin-1 when they are
 // not valid UTF-8. Line ends with CR, folded lines, type parameters in any
 // form ("TEL;HOME:", "TEL;TYPE=home:", TYPE="voice,home"), grouped names
-// ("item1.ADR") and quoted-printable values are understood. Throws
-// HelperError when the file exists but cannot be read.
+// ("item1.ADR"), quoted-printable values and the escapes \, \; \\ \n are
+// understood. Throws HelperError when the file exists but cannot be read.
 QList<Vcard4> ReadVCards(const QString &path);
 
 // Writes the text of one or more cards to the file as UTF-8, replacing it.

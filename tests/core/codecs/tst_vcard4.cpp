@@ -224,6 +224,11 @@ void TestVCard4::readsWhatOtherProgramsWrite_data()
         << QString::fromUtf8("FamilyName=Fornò|GivenName=Nicolò|Note=primaseconda");
     QTest::newRow("quoted-printable in Latin-1")
         << card("N;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:Forn=F2;;;;\n") << QString::fromUtf8("FamilyName=Fornò");
+    QTest::newRow("escapes read as the characters they stand for")
+        << card("ADR;HOME:;;Piazza Navona\\, 3;Roma;;00186;\nN:D'Angelo\\;Rossi;Luca;;;\n"
+                "NOTE:prima riga\\nseconda\\, terza\\\\fine\\x\n")
+        << "StreetHome=Piazza Navona, 3|LocalityHome=Roma|PostalCodeHome=00186|FamilyName=D'Angelo;Rossi|"
+           "GivenName=Luca|Note=prima riga\nseconda, terza\\fine\\x";
     QTest::newRow("lines without a name or a colon are ignored") << card(":x\nsenza due punti\nN:Rossi;;;;\n")
                                                                  << "FamilyName=Rossi";
 }
