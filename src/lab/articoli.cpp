@@ -16,7 +16,6 @@
 #include <QAction>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScopeGuard>
@@ -79,15 +78,8 @@ void TForm2::buildSearchPanel()
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
 
     auto *boxes = new QGridLayout(GroupBox1);
-    const std::pair<const char *, QLineEdit *> labelled[] = {
-        {"Descrizione", Edit2}, {"Branca", Edit4}, {"Codice", Edit1}};
-    int column = 0;
-    for (const auto &[label, box] : labelled) {
-        boxes->addWidget(new QLabel(QString::fromLatin1(label), GroupBox1), 0, column);
-        boxes->addWidget(box, 1, column);
-        boxes->setColumnStretch(column, column == 0 ? 3 : 1);
-        ++column;
-    }
+    int column = LayOutSearchColumns(boxes, {{"Descrizione", Edit2}, {"Branca", Edit4}, {"Codice", Edit1}});
+    boxes->setColumnStretch(0, 3);
     boxes->addWidget(BitBtn3, 1, column++);
     boxes->addWidget(BitBtn2, 1, column);
     mainLayout()->addWidget(GroupBox1);

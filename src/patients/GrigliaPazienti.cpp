@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -121,17 +120,13 @@ void TfrmGrigliaPazienti::buildSearchPanel()
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
 
     auto *boxes = new QGridLayout(GroupBox1);
-    const std::pair<const char *, QWidget *> labelled[] = {
-        {"Cognome", Edit1},   {"Nome", Edit6},      {"Comune", Edit2}, {"Categoria", DBLookupComboBox1},
-        {"Provincia", Edit3}, {"Cellulare", Edit4}, {" Note", Edit5},
-    };
-    int column = 0;
-    for (const auto &[label, box] : labelled) {
-        boxes->addWidget(new QLabel(QString::fromLatin1(label), GroupBox1), 0, column);
-        boxes->addWidget(box, 1, column);
-        boxes->setColumnStretch(column, 1);
-        ++column;
-    }
+    int column = LayOutSearchColumns(boxes, {{"Cognome", Edit1},
+                                             {"Nome", Edit6},
+                                             {"Comune", Edit2},
+                                             {"Categoria", DBLookupComboBox1},
+                                             {"Provincia", Edit3},
+                                             {"Cellulare", Edit4},
+                                             {" Note", Edit5}});
     boxes->addWidget(Filtra, 1, column++);
     boxes->addWidget(BitBtn3, 1, column);
     mainLayout()->addWidget(GroupBox1);
