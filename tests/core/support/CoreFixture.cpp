@@ -52,13 +52,23 @@ QStringList MessagesShown(const ui::MessageService::Script &script)
     return texts;
 }
 
-std::unique_ptr<Tform_DB> ConnectedDataModule(const TestDatabase &database)
+ProgramFixture::ProgramFixture(ReferenceData data)
+    : m_database(data)
 {
-    auto data = std::make_unique<Tform_DB>();
-    form_DB = data.get();
+}
+
+ProgramFixture::~ProgramFixture()
+{
+    m_data.reset();
+    form_DB = nullptr;
+}
+
+void ProgramFixture::connectDataModule()
+{
+    m_data = std::make_unique<Tform_DB>();
+    form_DB = m_data.get();
     NomeComputer = testWorkstation();
-    data->Connessione.setConnectionString(database.connectionString());
-    data->Connessione.Open();
-    data->cmdConnessioneClick();
-    return data;
+    m_data->Connessione.setConnectionString(m_database.connectionString());
+    m_data->Connessione.Open();
+    m_data->cmdConnessioneClick();
 }

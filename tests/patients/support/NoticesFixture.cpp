@@ -21,7 +21,7 @@ QString NoticesFixture::promemoriaText()
 
 NoticesFixture::NoticesFixture()
 {
-    m_database.exec(QStringLiteral(
+    exec(QStringLiteral(
         "insert into PazientiCategoria (ID, Descrizione) values (1, 'Adulti'), (2, 'Bambini');"
         "insert into Comuni (ID, Comune, Cap, Provincia) values (1, 'Roma', '00100', 'RM'),"
         " (2, 'Milano', '20100', 'MI'), (3, 'Sant''Angelo', '00200', 'SA');"
@@ -48,7 +48,7 @@ NoticesFixture::NoticesFixture()
         "insert into TempAvvisiPazienti (NomeComputer, Paziente_ID) values (%3, 1), (%3, 4), (%4, 2);")
                         .arg(sqliteText(richiamoText()), sqliteText(promemoriaText()),
                              sqliteText(otherWorkstation()), sqliteText(testWorkstation())));
-    m_data = ConnectedDataModule(m_database);
+    connectDataModule();
     frmAvvisi = new TfrmAvvisi;
     frmAvvisiPazienti_Campi = new TfrmAvvisiPazienti_Campi;
     frmAvvisiPazienti_Filtri = new TfrmAvvisiPazienti_Filtri;
@@ -63,18 +63,11 @@ NoticesFixture::~NoticesFixture()
     DeleteForm(frmAvvisiPazienti_Filtri);
     DeleteForm(frmAvvisiPazienti_Campi);
     DeleteForm(frmAvvisi);
-    m_data.reset();
-    form_DB = nullptr;
 }
 
 QString NoticesFixture::chosenPatients(const QString &workstation) const
 {
-    return m_database.scalar(QStringLiteral("select group_concat(Paziente_ID) from (select Paziente_ID from "
+    return scalar(QStringLiteral("select group_concat(Paziente_ID) from (select Paziente_ID from "
                                             "TempAvvisiPazienti where NomeComputer = %1 order by rowid)")
                                  .arg(sqliteText(workstation)));
-}
-
-QStringList NoticesFixture::shownMessages() const
-{
-    return MessagesShown(m_script);
 }
