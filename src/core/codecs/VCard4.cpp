@@ -362,6 +362,12 @@ QString VCardEscape(const QString &text)
 {
     QString escaped = text;
     escaped.replace(QLatin1Char(';'), QLatin1Char(','));
+    // A line break written as such would end the property: the rest of a
+    // note would be lost, or read as properties of its own.
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    escaped.replace(QLatin1String("\r\n"), QLatin1String("\\n"));
+    escaped.replace(QLatin1Char('\r'), QLatin1String("\\n"));
+    escaped.replace(QLatin1Char('\n'), QLatin1String("\\n"));
     return escaped;
 }
 

@@ -63,7 +63,8 @@ struct Vcard4 {
 
 // The text of one card: an empty line, "BEGIN:VCARD" ... "END:VCARD", each
 // line ended by LF. A line is written only for a field that is not empty;
-// ";" inside a value becomes "," so that it cannot split the components.
+// every value but the photo's path and the home page goes through
+// VCardEscape, so that none can split the components or end its line.
 QString WriteVCard(Vcard4 card);
 
 // Every card of the file, in file order; empty when the file is missing or
@@ -78,7 +79,8 @@ QList<Vcard4> ReadVCards(const QString &path);
 // Throws HelperError when the file cannot be written.
 void SaveVCards(const QString &path, const QString &cards);
 
-// Every ";" replaced by ",".
+// Every ";" replaced by ","; a backslash written "\\" and a line break "\n",
+// so that the reader gets the value back whole.
 QString VCardEscape(const QString &text);
 // Every ";" and "," left out.
 QString VCardStripSeparators(const QString &text);

@@ -90,6 +90,7 @@ private Q_SLOTS:
     void readsNoCardWhereThereIsNone();
     void readsTheTextAsUtf8OrElseLatin1();
     void roundTripKeepsEveryWrittenField();
+    void noteOfSeveralLinesComesBackWhole();
     void savesUtf8();
     void unwritableFileIsAnError();
     void birthDates_data();
@@ -167,6 +168,7 @@ void TestVCard4::separatorHelpers()
     QCOMPARE(VCardEscape("a;b;,c"), QString("a,b,,c"));
     QCOMPARE(VCardStripSeparators("a;b;,c"), QString("abc"));
     QCOMPARE(VCardEscape(QString()), QString());
+    QCOMPARE(VCardEscape("C:\\dati\r\nriga\rdue\ntre"), QString("C:\\\\dati\\nriga\\ndue\\ntre"));
 }
 
 void TestVCard4::readsWhatOtherProgramsWrite_data()
@@ -301,6 +303,20 @@ void TestVCard4::roundTripKeepsEveryWrittenField()
     const QList<Vcard4> cards = ReadVCards(path);
     QCOMPARE(cards.size(), 2);
     verifyFields(cards.at(1), expected);
+}
+
+// A line of the note that looks like a property must not become one.
+void TestVCard4::noteOfSeveralLinesComesBackWhole()
+{
+    Vcard4 card;
+    card.FamilyName = "Rossi";
+    card.Note = "prima riga\r\nUID:tolvanerap5\nC:\\dati\\n";
+    const QString path = m_dir.filePath("note.vcf");
+    SaveVCards(path, WriteVCard(card));
+    const QList<Vcard4> cards = ReadVCards(path);
+    QCOMPARE(cards.size(), 1);
+    QCOMPARE(cards.first().Note, QString("prima riga\nUID:tolvanerap5\nC:\\dati\\n"));
+    QCOMPARE(cards.first().UidRead, QString());
 }
 
 void TestVCard4::savesUtf8()
