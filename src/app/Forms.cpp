@@ -24,6 +24,11 @@
 #include "patients/IndirizziEmail.h"
 #include "patients/InsEmail.h"
 #include "patients/PazientiDettaglio.h"
+#include "lab/GrigliaPianoLavoro.h"
+#include "lab/ModificaEtichette.h"
+#include "lab/Modifica_PianoLavoro_Esami.h"
+#include "lab/Modifica_PianoLavoro_Pazienti.h"
+#include "lab/Piano_Lavoro_Dettaglio.h"
 #include "lab/ArchivioTipologie.h"
 #include "lab/Calendario.h"
 #include "lab/GrigliaCalendario.h"
@@ -44,6 +49,7 @@ void CreateProgramForms(ApplicationForms &forms)
     forms.CreateForm(frmPass);
     forms.CreateForm(frmTrovaCap);
     forms.CreateForm(frmIndirizziEmail);
+    forms.CreateForm(frmModificaEtichette);
     forms.CreateForm(frmCategoriePazienti_Griglia);
     forms.CreateForm(frmCategoriePazienti);
     forms.CreateForm(frmGrigliaPazienti);
@@ -54,6 +60,9 @@ void CreateProgramForms(ApplicationForms &forms)
     forms.CreateForm(frmGrigliaCalendario);
     forms.CreateForm(frmCalendario);
     forms.CreateForm(frmTrovaEsami);
+    forms.CreateForm(frmGrigliaPianoLavoro);
+    forms.CreateForm(frmModifica_PianoLavoro_Pazienti);
+    forms.CreateForm(frmModifica_PianoLavoro_Esami);
     forms.CreateForm(frmGrigliaGruppiEsami);
     forms.CreateForm(frmGruppiEsami_Dettaglio);
     forms.CreateForm(frmModifica_GruppoLavoro_Righe_Esami);
@@ -62,4 +71,5 @@ void CreateProgramForms(ApplicationForms &forms)
     forms.CreateForm(frmAvvisiPazienti_Filtri);
     forms.CreateForm(frmAvvisiPazienti_Griglia);
     forms.CreateForm(frmGrigliaAvvisi);
+    forms.CreateForm(frmPiano_Lavoro_Dettaglio);
 }

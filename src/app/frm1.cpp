@@ -8,6 +8,7 @@
 #include "app/Realizzazione.h"
 #include "core/helpers/ProgramSettings.h"
 #include "core/pattern/SearchPanel.h"
+#include "lab/GrigliaPianoLavoro.h"
 #include "patients/AvvisiPazienti_Campi.h"
 #include "patients/GrigliaAvvisi.h"
 #include "patients/GrigliaComuni.h"
@@ -347,6 +348,7 @@ void TForm1::connectHandlers()
     connect(this, &ui::Form::activated, this, &TForm1::FormActivate);
     const std::pair<QAbstractButton *, void (TForm1::*)()> clicks[] = {
         {btnArchivioPazienti, &TForm1::btnArchivioPazientiClick},
+        {btnAttivitaPianoLavoro, &TForm1::btnAttivitaPianoLavoroClick},
         {btnArchivioTipologie, &TForm1::btnArchivioTipologieClick},
         {btnAttivitaCalendario, &TForm1::btnAttivitaCalendarioClick},
         {btnArchivioEsami, &TForm1::btnArchivioEsamiClick},
@@ -449,6 +451,16 @@ void TForm1::btnArchivioPazientiClick()
         frmGrigliaPazienti->ShowModal();
         frmGrigliaPazienti->search()->clear();
         form_DB->TablePazienti.setFilter(QStringLiteral("Annullato = 0"));
+    });
+}
+
+// The list opens reset; afterwards every plan shows again to the other forms.
+void TForm1::btnAttivitaPianoLavoroClick()
+{
+    ShowingErrors([] {
+        frmGrigliaPianoLavoro->BitBtn3Click();
+        frmGrigliaPianoLavoro->ShowModal();
+        form_DB->TablePianoLavoro_Testata.setFilter(QString());
     });
 }
 
@@ -586,8 +598,6 @@ void TForm1::showHistoryView(db::Dataset &dataset, const QString &historySql, co
     ShowingErrors([&] {
         dataset.setFilter(QString());
         replaceSql(dataset, historySql);
-        // The dataset's list form, shown modally (the work plans' list
-        // joins once it is part of the program).
         if (showList)
             showList();
     });
@@ -602,7 +612,14 @@ void TForm1::btnStoricoPianoLavoroClick()
     ShowingErrors([this] {
         if (historyRangeChosen())
             showHistoryView(form_DB->TablePianoLavoro_Testata,
-                            QStringLiteral("select * from PianoLavoro ") + WhereStorico + QStringLiteral("  Order By Data"));
+                            QStringLiteral("select * from PianoLavoro ") + WhereStorico + QStringLiteral("  Order By Data"),
+                            [] {
+                                // The day picked and the day filter stay.
+                                frmGrigliaPianoLavoro->Edit3->clear();
+                                frmGrigliaPianoLavoro->maskDaData->SetText(QString());
+                                frmGrigliaPianoLavoro->maskAData->SetText(QString());
+                                frmGrigliaPianoLavoro->ShowModal();
+                            });
     });
 }
 

@@ -113,6 +113,7 @@ public:
     bool ApplicationEvents1Help(int context);
 
     void btnArchivioPazientiClick();
+    void btnAttivitaPianoLavoroClick();
     void btnArchivioTipologieClick();
     void btnAttivitaCalendarioClick();
     void btnArchivioEsamiClick();

@@ -248,6 +248,10 @@ void TfrmFiltri::BitBtn2Click()
         Notice(this, UnknownColumnKindMessage(column));
         return;
     }
+    if (!BoundsFit(from, to)) {
+        Notice(this, BoundTooLongMessage(column));
+        return;
+    }
     // Both bounds are read before anything is added, so that a bound that
     // does not read leaves the clause and the description as they were.
     std::optional<QString> lower, upper;

@@ -225,6 +225,10 @@ void frmFiltro::Command2_Click()
         refuse(UnknownColumnKindMessage(column), true);
         return;
     }
+    if (!BoundsFit(from, to)) {
+        refuse(BoundTooLongMessage(column), true);
+        return;
+    }
     // Both bounds are read before anything is added, so that a bound that
     // does not read leaves the clause as it was.
     std::optional<QString> lower, upper;

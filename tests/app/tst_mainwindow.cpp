@@ -8,6 +8,9 @@
 #include "app/Splash.h"
 #include "app/Tolvanera.h"
 #include "app/frm1.h"
+#include "lab/GrigliaPianoLavoro.h"
+#include "lab/Piano_Lavoro_Dettaglio.h"
+#include "platform/ui/MonthCalendar.h"
 #include "lab/GrigliaGruppiEsami.h"
 #include "lab/SceltaEsami.h"
 #include "lab/articoli.h"
@@ -88,6 +91,8 @@ private Q_SLOTS:
     void fromDateFillsEndOfYear();
     void escapeEmptiesTheDateBox();
     void patientListOpensOnEveryPatient();
+    void workPlanListOpensReset();
+    void workPlanHistoryShowsTheRangeArchivedOrNot();
     void calendarOpensWithoutSearchAndLeavesNoFilter();
     void calendarHistoryListsTheRangeInHistoryMode();
     void typesHubOpensBesideTheWindow();
@@ -440,6 +445,8 @@ void TestMainWindow::historyViewChecks()
     Form1->maskDa->SetText(from);
     Form1->maskA->SetText(to);
 
+    // The list the view shows is left at once.
+    QTimer::singleShot(0, frmGrigliaPianoLavoro, [] { frmGrigliaPianoLavoro->Close(); });
     QTimer::singleShot(0, frmGrigliaCalendario, [] { frmGrigliaCalendario->Close(); });
     Form1->findChild<ui::BitBtn *>(button)->click();
     QCoreApplication::processEvents();
@@ -520,6 +527,57 @@ void TestMainWindow::patientListOpensOnEveryPatient()
     QVERIFY(surname->text().isEmpty());
     QCOMPARE(form_DB->TablePazienti.Filter(), QStringLiteral("Annullato = 0"));
     QCOMPARE(form_DB->TablePazienti.RecordCount(), 1);
+}
+
+void TestMainWindow::workPlanListOpensReset()
+{
+    showMainWindow();
+    frmGrigliaPianoLavoro->Edit3->setText(QStringLiteral("Vecchio"));
+    frmGrigliaPianoLavoro->BitBtn2Click();
+    QString filterShown = QStringLiteral("not shown");
+    QTimer::singleShot(0, [&] {
+        filterShown = form_DB->TablePianoLavoro_Testata.Filter();
+        frmGrigliaPianoLavoro->Close();
+    });
+    Form1->btnAttivitaPianoLavoro->click();
+    QCOMPARE(filterShown, QString());
+    QVERIFY(frmGrigliaPianoLavoro->Edit3->text().isEmpty());
+}
+
+// The range's plans, archived or not; a plan made there is not archived,
+// and the list gets its own query back afterwards.
+void TestMainWindow::workPlanHistoryShowsTheRangeArchivedOrNot()
+{
+    m_database->exec(QStringLiteral("insert into PianoLavoro (Data, Note, Storico) values ('2024-03-01 00:00:00', 'Marzo', 1),"
+                                    " ('2024-05-01 00:00:00', 'Maggio', 0), ('2023-12-31 00:00:00', 'Prima', 1)"));
+    showMainWindow();
+    frmGrigliaPianoLavoro->Edit3->setText(QStringLiteral("Mar"));
+    Form1->maskDa->SetText(QStringLiteral("01012024"));
+    Form1->maskA->SetText(QStringLiteral("31122024"));
+    QStringList shown;
+    bool history = false;
+    QTimer::singleShot(0, [&] {
+        history = ModalitaStorico;
+        db::Dataset &plans = form_DB->TablePianoLavoro_Testata;
+        for (plans.First(); !plans.Eof(); plans.Next())
+            shown.append(plans.FieldByName(QStringLiteral("Note"))->AsString());
+        frmGrigliaPianoLavoro->MonthCalendar1->setDate(QDate(2024, 6, 3));
+        QTimer::singleShot(0, [] { frmPiano_Lavoro_Dettaglio->Close(); });
+        frmGrigliaPianoLavoro->spdInserisci->click();
+        frmGrigliaPianoLavoro->Close();
+    });
+    Form1->btnStoricoPianoLavoro->click();
+    QVERIFY(history);
+    QCOMPARE(shown, (QStringList{"Marzo", "Maggio"}));
+    QVERIFY(frmGrigliaPianoLavoro->Edit3->text().isEmpty());
+    QVERIFY(!ModalitaStorico);
+    QCOMPARE(form_DB->TablePianoLavoro_Testata.SQL().Text(),
+             QStringLiteral("select * from PianoLavoro where storico = false order by Data desc"));
+    QCOMPARE(m_database->scalar(QStringLiteral("select Storico from PianoLavoro where Data = '2024-06-03 00:00:00'")),
+             QStringLiteral("0"));
+    // Start-up archived every plan of past years; the new one is not.
+    QCOMPARE(form_DB->TablePianoLavoro_Testata.RecordCount(), 1);
+    QCOMPARE(form_DB->TablePianoLavoro_Testata.FieldByName(QStringLiteral("Data"))->AsDateTime().date(), QDate(2024, 6, 3));
 }
 
 void TestMainWindow::calendarOpensWithoutSearchAndLeavesNoFilter()

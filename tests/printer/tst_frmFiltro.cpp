@@ -286,6 +286,10 @@ void TestFiltro::refusals_data()
         << "Attenzione: \"12,5 euro\" non è un numero valido per il campo Importo." << true;
     QTest::newRow("a day that does not exist") << true << Condition{"Visita", "31/02/2024", ""}
         << "Attenzione: \"31/02/2024\" non è una data valida per il campo Visita." << true;
+    // A pasted text longer than any bound is refused whole, never cut to
+    // a shorter bound that would find other rows.
+    QTest::newRow("a bound too long") << true << Condition{"Cognome", "", QString(40'000, u'x')}
+        << "Attenzione: il valore indicato per il campo Cognome è troppo lungo: al massimo 255 caratteri." << true;
 }
 
 // Every refusal says why and leaves the clause and the description as an

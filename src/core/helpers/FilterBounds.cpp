@@ -69,6 +69,18 @@ QString RangeDescription(bool first, bool withAnd, const QString &from, const QS
     return description;
 }
 
+bool BoundsFit(const QString &from, const QString &to)
+{
+    return from.size() <= MaxBoundLength && to.size() <= MaxBoundLength;
+}
+
+QString BoundTooLongMessage(const QString &column)
+{
+    return QStringLiteral("Attenzione: il valore indicato per il campo %1 è troppo lungo: al massimo %2 caratteri.")
+        .arg(column)
+        .arg(MaxBoundLength);
+}
+
 QString BadDateBoundMessage(const QString &bound, const QString &column)
 {
     return QStringLiteral("Attenzione: \"%1\" non è una data valida per il campo %2. "

@@ -36,8 +36,16 @@ void AppendRange(QString &clause, const std::optional<QString> &lower,
 // each when given, with apostrophes doubled as in the clause.
 QString RangeDescription(bool first, bool withAnd, const QString &from, const QString &to);
 
+// The longest bound the dialogs take: no column of the system holds a
+// longer text to compare with. Their boxes take longer texts, so that
+// nothing typed or pasted is cut silently, and refuse them with a message.
+constexpr int MaxBoundLength = 255;
+// Whether both bounds fit.
+bool BoundsFit(const QString &from, const QString &to);
+
 // What the dialogs tell the user when a bound cannot be used; nothing is
 // added then.
 QString BadDateBoundMessage(const QString &bound, const QString &column);
 QString BadNumberBoundMessage(const QString &bound, const QString &column);
 QString UnknownColumnKindMessage(const QString &column);
+QString BoundTooLongMessage(const QString &column);

@@ -180,3 +180,17 @@ void RestoreStartupGridLayouts(db::Dataset &layouts, const QString &computer)
             RestoreGridLayout(QLatin1String(startup.key), *grid, layouts, computer, startup.colourStock, false);
     }
 }
+
+void ResetGridLayout(const QString &key, ui::DBGrid &grid, db::Dataset &layouts, const QString &computer,
+                     bool colourStock)
+{
+    RestoreGridLayout(key, grid, layouts, computer, colourStock, true);
+    SaveGridLayout(key, grid, layouts, computer, false);
+}
+
+void RemoveGridColumn(ui::DBGrid &grid)
+{
+    const int column = grid.SelectedIndex();
+    if (column >= 0 && column < grid.Columns().Count())
+        grid.Columns().Delete(column);
+}

@@ -30,6 +30,15 @@ void SaveGridLayout(const QString &key, ui::DBGrid &grid, db::Dataset &layouts,
 void RestoreGridLayout(const QString &key, ui::DBGrid &grid, db::Dataset &layouts,
                        const QString &computer, bool colourStock, bool useDefaults);
 
+// The grid popup's reset: the default layout back in the grid, stored as the
+// user layout too.
+void ResetGridLayout(const QString &key, ui::DBGrid &grid, db::Dataset &layouts, const QString &computer,
+                     bool colourStock);
+
+// The grid popup's "Elimina Colonna": the current column goes; the stored
+// layout changes only when the layout is saved.
+void RemoveGridColumn(ui::DBGrid &grid);
+
 // The grids restored once at start-up. A form registers its grid under its
 // key when it is built; RestoreStartupGridLayouts then restores, in the
 // start-up order of the keys, every registered grid that still exists, so

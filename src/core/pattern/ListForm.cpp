@@ -324,13 +324,10 @@ void ListForm::saveGridLayout()
 
 void ListForm::resetGridLayout()
 {
-    RestoreGridLayout(m_gridKey, *DBGrid1, *m_layouts, m_computer, m_colourStock, true);
-    saveGridLayout();
+    ResetGridLayout(m_gridKey, *DBGrid1, *m_layouts, m_computer, m_colourStock);
 }
 
 void ListForm::removeGridColumn()
 {
-    const int column = DBGrid1->SelectedIndex();
-    if (column >= 0 && column < DBGrid1->Columns().Count())
-        DBGrid1->Columns().Delete(column);
+    RemoveGridColumn(*DBGrid1);
 }

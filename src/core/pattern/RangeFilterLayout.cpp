@@ -7,10 +7,13 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <limits>
 
 void LayOutRangeFilter(QWidget &dialog, const RangeFilterControls &c)
 {
@@ -19,6 +22,9 @@ void LayOutRangeFilter(QWidget &dialog, const RangeFilterControls &c)
         box->setEditable(true);
         // A typed bound is used as typed; it never becomes a list value.
         box->setInsertPolicy(QComboBox::NoInsert);
+        // Longer than any bound taken: a bound too long is refused with a
+        // message when it is added, never cut short as it is typed.
+        box->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
         box->setMinimumWidth(260);
         box->setMaxVisibleItems(20);
     }

@@ -55,6 +55,7 @@ public:
     ProgramFixture &operator=(const ProgramFixture &) = delete;
 
     QString databasePath() const { return m_database.path(); }
+    const TestDatabase &database() const { return m_database; }
     void exec(const QString &sql) const { m_database.exec(sql); }
     QString scalar(const QString &sql) const { return m_database.scalar(sql); }
     QStringList shownMessages() const { return MessagesShown(m_script); }
