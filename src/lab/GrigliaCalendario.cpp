@@ -42,19 +42,14 @@ ui::MaskEdit *dateBox(QWidget *parent, const char *name)
     return box;
 }
 
-QString fieldText(const db::Dataset &set, const QString &field)
-{
-    return set.FieldByName(field)->AsString();
-}
-
 // "Patient - Type / Note", the type and the note only when there is one.
 QString summaryOf(const db::Dataset &set)
 {
-    QString summary = fieldText(set, QStringLiteral("Paziente")) + QStringLiteral(" - ");
-    const QString type = fieldText(set, QStringLiteral("TipologiaCalendario"));
+    QString summary = FieldText(set, "Paziente") + QStringLiteral(" - ");
+    const QString type = FieldText(set, "TipologiaCalendario");
     if (!type.isEmpty())
         summary += type + QStringLiteral(" / ");
-    summary += fieldText(set, QStringLiteral("Note"));
+    summary += FieldText(set, "Note");
     return summary;
 }
 

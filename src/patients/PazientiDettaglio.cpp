@@ -45,11 +45,6 @@ void notTabStop(QWidget *control)
     control->setFocusPolicy(Qt::ClickFocus);
 }
 
-QString fieldText(const db::Dataset &set, const char *field)
-{
-    return set.FieldByName(QLatin1String(field))->AsString();
-}
-
 } // namespace
 
 TfrmPazientiDettaglio::TfrmPazientiDettaglio(QWidget *parent)
@@ -349,9 +344,9 @@ void TfrmPazientiDettaglio::Button2Click()
         return;
     }
     setModified(true);
-    const QString code = ComputeFiscalCode(fieldText(set, "Cognome"), fieldText(set, "Nome"),
+    const QString code = ComputeFiscalCode(FieldText(set, "Cognome"), FieldText(set, "Nome"),
                                            set.FieldByName(QStringLiteral("DataNascita"))->AsDateTime().date(),
-                                           fieldText(set, "Sesso"), municipalityCode);
+                                           FieldText(set, "Sesso"), municipalityCode);
     if (code.isEmpty()) {
         ui::MessageService::messageBox(this,
                                        QStringLiteral("Attenzione questa funzione non può calcolare il codice fiscale "
@@ -373,7 +368,7 @@ void TfrmPazientiDettaglio::DBEdit11Exit()
     const db::Dataset &set = dataset();
     if (DBEdit11->text().isEmpty() || !set.Active() || set.FieldByName(QStringLiteral("CodFiscale"))->IsNull())
         return;
-    const QString code = fieldText(set, "CodFiscale");
+    const QString code = FieldText(set, "CodFiscale");
     int others = 0;
     const bool counted = RunShowingErrors(this, [&] {
         db::Command query(&form_DB->Connessione);
@@ -454,7 +449,7 @@ void TfrmPazientiDettaglio::listStreets(const QString &municipality)
 
 void TfrmPazientiDettaglio::SpeedButton3Click()
 {
-    const QString municipality = fieldText(dataset(), "Comune");
+    const QString municipality = FieldText(dataset(), "Comune");
     if (municipality.isEmpty())
         return;
     if (LocateOrTell(this, form_DB->Table8, QStringLiteral("COMUNE"), municipality,
