@@ -40,7 +40,8 @@ QString streetWithNumber(const QString &street, const QString &number)
 void writeAddress(CardText &card, const QString &prefix, const QString &street, const QString &number,
                   const QString &locality, const QString &region, const QString &postalCode)
 {
-    if (street.isEmpty())
+    // A town or a postcode without a street is still the patient's address.
+    if (street.isEmpty() && number.isEmpty() && locality.isEmpty() && region.isEmpty() && postalCode.isEmpty())
         return;
     card.line(prefix + QStringLiteral(";;") + streetWithNumber(street, number) + QLatin1Char(';')
               + VCardEscape(locality) + QLatin1Char(';') + VCardEscape(region) + QLatin1Char(';')

@@ -135,6 +135,11 @@ void TestVCard4::writesTheLinesOfEachField_data()
     QTest::newRow("street with its number") << numbered
                                             << "\nBEGIN:VCARD\nVERSION:4.0\nADR;HOME:;;Via Roma N°12/A;Roma;;00100\n"
                                                "END:VCARD\n";
+    Vcard4 town;
+    town.LocalityWork = "Roma";
+    town.PostalCodeWork = "00100";
+    QTest::newRow("town without a street") << town
+                                           << "\nBEGIN:VCARD\nVERSION:4.0\nADR;WORK:;;;Roma;;00100\nEND:VCARD\n";
     Vcard4 uid;
     uid.UidRead = "tolvanerap57";
     QTest::newRow("uid read alone") << uid << "\nBEGIN:VCARD\nVERSION:4.0\nUID:tolvanerap57\nEND:VCARD\n";
