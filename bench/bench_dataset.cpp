@@ -1,92 +1,167 @@
-// Open, filter and sort of a large patient dataset, each beside the raw
-// SQLite loop that does the same work over the same rows.
+// Open, destruction, sort and filter of the patient dataset with every
+// column filled, at 10,000, 100,000 and 1,000,000 rows, each beside the
+// SQLite baseline doing the same work on the same rows in the same run:
+//   open    the raw step loop reading every column of every row
+//   sort    SQLite's ORDER BY sorting the same keys on a table without an
+//           index, returning the key only (a real sort, no index walk)
+//   filter  SQLite's full scan of a table without an index, returning the
+//           key only
 #include "PatientRegister.h"
 
 #include "platform/db/Dataset.h"
 
 #include <benchmark/benchmark.h>
+#include <map>
 #include <sqlite3.h>
 
 namespace {
 
-PatientRegister &fixture()
+PatientRegister &fixture(int rows)
 {
-    static PatientRegister r(100000);
-    return r;
+    static std::map<int, std::unique_ptr<PatientRegister>> registers;
+    auto &entry = registers[rows];
+    if (!entry) {
+        entry = std::make_unique<PatientRegister>(rows);
+        // The sort and scan baselines read a copy of the keys without any index.
+        sqlite3_exec(entry->raw(), "create table Chiavi as select Id, Cognome from Pazienti", nullptr, nullptr,
+                     nullptr);
+    }
+    return *entry;
 }
 
-// Reads every column of every row the way a client cursor must.
-void rawLoop(const char *sql, benchmark::State &state)
+int64_t stepAll(sqlite3 *raw, const char *sql)
 {
-    sqlite3 *raw = fixture().raw();
-    for (auto _ : state) {
-        sqlite3_stmt *statement = nullptr;
-        sqlite3_prepare_v2(raw, sql, -1, &statement, nullptr);
-        const int columns = sqlite3_column_count(statement);
-        int64_t bytes = 0;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            for (int c = 0; c < columns; ++c) {
-                if (sqlite3_column_type(statement, c) == SQLITE_TEXT)
-                    bytes += sqlite3_column_bytes(statement, c) + (sqlite3_column_text(statement, c) != nullptr);
-                else
-                    bytes += sqlite3_column_int64(statement, c);
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(raw, sql, -1, &statement, nullptr);
+    const int columns = sqlite3_column_count(statement);
+    int64_t sum = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(statement, c)) {
+            case SQLITE_TEXT: sum += sqlite3_column_bytes(statement, c) + *sqlite3_column_text(statement, c); break;
+            case SQLITE_FLOAT: sum += int64_t(sqlite3_column_double(statement, c)); break;
+            case SQLITE_NULL: break;
+            default: sum += sqlite3_column_int64(statement, c); break;
             }
         }
-        sqlite3_finalize(statement);
-        benchmark::DoNotOptimize(bytes);
+    }
+    sqlite3_finalize(statement);
+    return sum;
+}
+
+std::unique_ptr<db::Dataset> openPatients(PatientRegister &r)
+{
+    auto ds = std::make_unique<db::Dataset>(&r.connection());
+    ds->SQL().Add(QStringLiteral("select * from Pazienti"));
+    ds->setFiltered(true);
+    ds->Open();
+    return ds;
+}
+
+void BM_RawOpen(benchmark::State &state)
+{
+    sqlite3 *raw = fixture(int(state.range(0))).raw();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stepAll(raw, "select * from Pazienti"));
+}
+
+// The open alone: the previous dataset is destroyed outside the timing.
+void BM_DatasetOpen(benchmark::State &state)
+{
+    PatientRegister &r = fixture(int(state.range(0)));
+    for (auto _ : state) {
+        auto ds = openPatients(r);
+        benchmark::DoNotOptimize(ds->RecordCount());
+        state.PauseTiming();
+        ds.reset();
+        state.ResumeTiming();
     }
 }
 
-void BM_RawOpen(benchmark::State &state) { rawLoop("select * from Pazienti", state); }
-
-void BM_DatasetOpen(benchmark::State &state)
+void BM_DatasetDestroy(benchmark::State &state)
 {
+    PatientRegister &r = fixture(int(state.range(0)));
     for (auto _ : state) {
-        db::Dataset ds(&fixture().connection());
-        ds.SQL().Add(QStringLiteral("select * from Pazienti"));
+        state.PauseTiming();
+        auto ds = openPatients(r);
+        state.ResumeTiming();
+        ds.reset();
+    }
+}
+
+void BM_SqliteSort(benchmark::State &state)
+{
+    sqlite3 *raw = fixture(int(state.range(0))).raw();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stepAll(raw, "select Id from Chiavi order by Cognome collate nocase"));
+}
+
+// One change of the open dataset timed; taking it back is not.
+template <typename Change>
+void timeChange(benchmark::State &state, Change change, const QString &to)
+{
+    auto ds = openPatients(fixture(int(state.range(0))));
+    for (auto _ : state) {
+        change(*ds, to);
+        benchmark::DoNotOptimize(ds->RecordCount());
+        state.PauseTiming();
+        change(*ds, QString());
+        state.ResumeTiming();
+    }
+}
+
+void BM_DatasetSort(benchmark::State &state)
+{
+    timeChange(state, [](db::Dataset &ds, const QString &text) { ds.setSort(text); }, QStringLiteral("Cognome ASC"));
+}
+
+void BM_SqliteScan(benchmark::State &state)
+{
+    sqlite3 *raw = fixture(int(state.range(0))).raw();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stepAll(raw, "select Id from Chiavi where Cognome like 'ro%'"));
+}
+
+void BM_DatasetFilter(benchmark::State &state)
+{
+    timeChange(state, [](db::Dataset &ds, const QString &text) { ds.setFilter(text); },
+               QStringLiteral("Cognome like 'ro*'"));
+}
+
+// A list search in SQL: the connection's own LIKE (letter case folded over
+// accented letters too) cannot use the surname index, which SQLite's
+// built-in LIKE walks for a prefix; this pair measures what that costs.
+void BM_SqliteIndexedLike(benchmark::State &state)
+{
+    sqlite3 *raw = fixture(int(state.range(0))).raw();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stepAll(raw, "select Id from Pazienti where Cognome like 'ro%'"));
+}
+
+void BM_DatasetLike(benchmark::State &state)
+{
+    PatientRegister &r = fixture(int(state.range(0)));
+    for (auto _ : state) {
+        db::Dataset ds(&r.connection());
+        ds.SQL().Add(QStringLiteral("select Id from Pazienti where Cognome like 'ro%'"));
         ds.Open();
         benchmark::DoNotOptimize(ds.RecordCount());
     }
 }
 
-void BM_RawWhere(benchmark::State &state) { rawLoop("select * from Pazienti where Cognome like 'ro%'", state); }
-
-void BM_DatasetFilter(benchmark::State &state)
-{
-    db::Dataset ds(&fixture().connection());
-    ds.SQL().Add(QStringLiteral("select * from Pazienti"));
-    ds.setFiltered(true);
-    ds.Open();
-    for (auto _ : state) {
-        ds.setFilter(QStringLiteral("Cognome like 'ro*'"));
-        benchmark::DoNotOptimize(ds.RecordCount());
-        state.PauseTiming();
-        ds.setFilter(QString());
-        state.ResumeTiming();
+// Each figure beside its baseline, size by size.
+const bool registered = [] {
+    for (int rows : {10000, 100000, 1000000}) {
+        for (auto [name, function] : std::initializer_list<std::pair<const char *, void (*)(benchmark::State &)>>{
+                 {"BM_RawOpen", BM_RawOpen}, {"BM_DatasetOpen", BM_DatasetOpen},
+                 {"BM_DatasetDestroy", BM_DatasetDestroy}, {"BM_SqliteSort", BM_SqliteSort},
+                 {"BM_DatasetSort", BM_DatasetSort}, {"BM_SqliteScan", BM_SqliteScan},
+                 {"BM_DatasetFilter", BM_DatasetFilter}, {"BM_SqliteIndexedLike", BM_SqliteIndexedLike},
+                 {"BM_DatasetLike", BM_DatasetLike}}) {
+            benchmark::RegisterBenchmark(name, function)->Arg(rows)->Unit(benchmark::kMillisecond);
+        }
     }
-}
-
-void BM_RawOrderBy(benchmark::State &state) { rawLoop("select * from Pazienti order by Cognome", state); }
-
-void BM_DatasetSort(benchmark::State &state)
-{
-    db::Dataset ds(&fixture().connection());
-    ds.SQL().Add(QStringLiteral("select * from Pazienti"));
-    ds.Open();
-    for (auto _ : state) {
-        ds.setSort(QStringLiteral("Cognome ASC"));
-        benchmark::DoNotOptimize(ds.RecordCount());
-        state.PauseTiming();
-        ds.setSort(QString());
-        state.ResumeTiming();
-    }
-}
+    return true;
+}();
 
 } // namespace
-
-BENCHMARK(BM_RawOpen)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DatasetOpen)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawWhere)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DatasetFilter)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawOrderBy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DatasetSort)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,10 @@
-// The patient list (its shipped template, its columns) of 10,000 patients
-// laid out and written to PDF; the figure is report rows per second.
+// The patient list (its shipped template, its columns) of 10,000, 100,000
+// and 1,000,000 patients laid out and written to PDF; the figures are
+// report rows per second and the peak memory of the process.
 #include "platform/report/Report.h"
 
 #include <QTemporaryDir>
+#include <sys/resource.h>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -34,7 +36,14 @@ void BM_PatientListToPdf(benchmark::State &state)
     for (auto _ : state)
         report->Export();
     state.counters["righe/s"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate);
+    // The process's peak so far: the sizes run in growing order, so each
+    // figure is the peak of its own size (the rows themselves included).
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["picco MB"] = double(usage.ru_maxrss) / 1024;
 }
 BENCHMARK(BM_PatientListToPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PatientListToPdf)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PatientListToPdf)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

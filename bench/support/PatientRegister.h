@@ -8,8 +8,9 @@
 
 struct sqlite3;
 
-// A temporary database holding a register of generated patients, with a
-// connection of the layer and a raw SQLite handle on the same file.
+// A temporary database holding a register of generated patients, every
+// column of every row filled, with a connection of the layer and a raw
+// SQLite handle on the same file.
 class PatientRegister {
 public:
     explicit PatientRegister(int patients);

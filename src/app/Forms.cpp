@@ -2,6 +2,8 @@
 
 #include "core/Application.h"
 #include "core/DB.h"
+#include "core/Ditta.h"
+#include "core/Opzioni.h"
 #include "app/Pass.h"
 #include "app/Realizzazione.h"
 #include "app/frm1.h"
@@ -40,9 +42,11 @@ void CreateProgramForms(ApplicationForms &forms)
 {
     forms.CreateForm(Form1);
     forms.CreateForm(form_DB);
+    forms.CreateForm(frmDitta);
     forms.CreateForm(frmRealizzazione);
     forms.CreateForm(Form2);
     forms.CreateForm(Form3);
+    forms.CreateForm(frmOpzioni);
     forms.CreateForm(frmGrigliaComuni);
     forms.CreateForm(frmComuniDett);
     forms.CreateForm(frmInsEmail);

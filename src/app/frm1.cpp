@@ -3,6 +3,9 @@
 #include "core/Application.h"
 #include "app/Avvio.h"
 #include "core/DB.h"
+#include "core/Ditta.h"
+#include "core/Globals.h"
+#include "core/Opzioni.h"
 #include "core/Icone.h"
 #include "app/Pass.h"
 #include "app/Realizzazione.h"
@@ -150,10 +153,17 @@ TForm1::TForm1(QWidget *parent)
     OpenDialog1.filter = QStringLiteral("Database|archivio.mdb");
     setFixedSize(sizeHint().expandedTo(QSize(860, 520)));
     ui::Form::setHelpHandler([this](int context) { ApplicationEvents1Help(context); });
+    MainWindowPageCaptions = [this] {
+        QStringList captions;
+        for (int page = 0; page < pgcBarra->count(); ++page)
+            captions.append(pgcBarra->tabText(page));
+        return captions;
+    };
 }
 
 TForm1::~TForm1()
 {
+    MainWindowPageCaptions = {};
     ui::Form::setHelpHandler({});
 }
 
@@ -358,6 +368,8 @@ void TForm1::connectHandlers()
         {btnArchivioComuni, &TForm1::btnArchivioComuniClick},
         {btnEsportazioni, &TForm1::btnEsportazioniClick},
         {btnUtilityRealizzazione, &TForm1::btnUtilityRealizzazioneClick},
+        {btnAttivitaOpzioni, &TForm1::btnAttivitaOpzioniClick},
+        {Button2, &TForm1::Button2Click},
         {btnStampeArticoli, &TForm1::btnStampeArticoliClick},
         {btnStampaCalendario, &TForm1::btnStampaCalendarioClick},
         {btnStampaPazienti, &TForm1::btnStampaPazientiClick},
@@ -726,6 +738,17 @@ void TForm1::btnEsciClick()
 void TForm1::cmdConnessioneClick()
 {
     ShowingErrors([] { form_DB->cmdConnessioneClick(); });
+}
+
+void TForm1::btnAttivitaOpzioniClick()
+{
+    frmOpzioni->PageControl1->setActivePageIndex(0);
+    frmOpzioni->ShowModal();
+}
+
+void TForm1::Button2Click()
+{
+    frmDitta->ShowModal();
 }
 
 void TForm1::DittaXClick()

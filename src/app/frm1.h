@@ -123,6 +123,8 @@ public:
     void btnArchivioComuniClick();
     void btnEsportazioniClick();
     void btnUtilityRealizzazioneClick();
+    void btnAttivitaOpzioniClick();
+    void Button2Click();
 
     void btnStampeArticoliClick();
     void btnStampaCalendarioClick();

@@ -3,3 +3,4 @@
 bool ModalitaStorico = false;
 QString WhereStorico;
 QString HelpFilePath;
+std::function<QStringList()> MainWindowPageCaptions;

@@ -2,6 +2,8 @@
 
 #include "core/Application.h"
 #include "core/DB.h"
+#include "core/Ditta.h"
+#include "core/Opzioni.h"
 #include "app/Forms.h"
 #include "app/Pass.h"
 #include "app/Realizzazione.h"
@@ -107,6 +109,7 @@ private Q_SLOTS:
     void videoHelp_data();
     void videoHelp();
     void ctrlDTogglesCompanyButton();
+    void optionsAndCompanyOpen();
     void everyPageReadable();
 
 private:
@@ -840,6 +843,33 @@ void TestMainWindow::ctrlDTogglesCompanyButton()
     QCOMPARE(Form1->Button2->text(), QStringLiteral("Carica ditta"));
     QTest::keyClick(Form1, Qt::Key_D, Qt::ControlModifier);
     QVERIFY(!Form1->Button2->isVisible());
+}
+
+// "Opzioni" opens the options on their first page, listing this window's
+// pages as the start pages; "Carica ditta" opens the company record.
+void TestMainWindow::optionsAndCompanyOpen()
+{
+    showMainWindow();
+    frmOpzioni->PageControl1->setActivePageIndex(2);
+    QStringList startPages;
+    int page = -1;
+    QTimer::singleShot(0, [&] {
+        page = frmOpzioni->PageControl1->ActivePageIndex();
+        for (int i = 0; i < frmOpzioni->ComboBox1->count(); ++i)
+            startPages.append(frmOpzioni->ComboBox1->itemText(i));
+        frmOpzioni->spdIndietro->click();
+    });
+    Form1->btnAttivitaOpzioni->click();
+    QCOMPARE(page, 0);
+    QCOMPARE(startPages, QStringList({"Archivio  ", "Attività", "Stampe  ", "Storico  ", "Video"}));
+    bool companyShown = false;
+    QTimer::singleShot(0, [&] {
+        companyShown = frmDitta->isVisible();
+        frmDitta->close();
+    });
+    QTest::keyClick(Form1, Qt::Key_D, Qt::ControlModifier);
+    Form1->Button2->click();
+    QVERIFY(companyShown);
 }
 
 namespace {

@@ -2,13 +2,12 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
-#include "platform/db/EngineError.h"
+#include "platform/db/Engine.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/Workgroup.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <sqlite3.h>
 
 namespace db {
 
@@ -95,7 +94,7 @@ void Connection::setConnectionString(const QString &connectionString)
 
 void Connection::Open()
 {
-    if (m_handle)
+    if (m_engine)
         return;
     const ConnectionProperties p = parseConnectionString(m_connectionString);
     if (p.dataSource.isEmpty())
@@ -120,74 +119,43 @@ void Connection::Open()
     }
     sqlite3_busy_timeout(handle, BusyTimeoutMs);
     sqlite3_extended_result_codes(handle, 1);
-    m_handle = handle;
-    try {
-        // A file shared by several workstations over a network share: the
-        // rollback journal works there, WAL does not.
-        executeNative(QStringLiteral("PRAGMA journal_mode=DELETE"));
-        // Check that the file is a database at all before anyone relies on it.
-        executeNative(QStringLiteral("select count(*) from sqlite_master"));
-    } catch (...) {
-        sqlite3_close(m_handle);
-        m_handle = nullptr;
-        throw;
-    }
-    registerJetFunctions(m_handle);
+    auto engine = std::make_unique<Engine>(handle);
+    // A file shared by several workstations over a network share: the
+    // rollback journal works there, WAL does not.
+    engine->execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    // Check that the file is a database at all before anyone relies on it.
+    engine->execute(QStringLiteral("select count(*) from sqlite_master"));
+    registerJetFunctions(handle);
+    m_engine = std::move(engine);
     m_databasePath = p.dataSource;
 }
 
 void Connection::Close()
 {
-    if (!m_handle)
+    if (!m_engine)
         return;
     const QList<Dataset *> datasets = m_datasets;
     for (Dataset *dataset : datasets)
         dataset->Close();
-    sqlite3_close_v2(m_handle);
-    m_handle = nullptr;
+    m_engine.reset();
     m_databasePath.clear();
 }
 
-namespace {
-
-void requireOpen(sqlite3 *handle)
+Engine &Connection::openEngine() const
 {
-    if (!handle)
+    if (!m_engine)
         throw Error(QStringLiteral("Connessione al database non aperta."));
+    return *m_engine;
 }
-
-} // namespace
 
 int Connection::Execute(const QString &jetSql)
 {
-    requireOpen(m_handle);
-    return executeNative(translateJetSql(jetSql));
+    return openEngine().execute(translateJetSql(jetSql));
 }
 
 int Connection::executeNative(const QString &sqliteSql)
 {
-    requireOpen(m_handle);
-    const QByteArray sql = sqliteSql.toUtf8();
-    const char *tail = sql.constData();
-    const char *end = tail + sql.size();
-    int changed = 0;
-    while (tail < end) {
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(m_handle, tail, int(end - tail), &statement, &tail) != SQLITE_OK)
-            throw engineError(m_handle);
-        if (!statement)
-            break; // only blanks or a comment remained
-        int rc;
-        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        }
-        const bool readOnly = sqlite3_stmt_readonly(statement);
-        sqlite3_finalize(statement);
-        if (rc != SQLITE_DONE)
-            throw engineError(m_handle);
-        if (!readOnly)
-            changed = sqlite3_changes(m_handle);
-    }
-    return changed;
+    return openEngine().execute(sqliteSql);
 }
 
 void Connection::BeginTrans()
@@ -208,7 +176,7 @@ void Connection::RollbackTrans()
 
 bool Connection::inTransaction() const
 {
-    return m_handle && !sqlite3_get_autocommit(m_handle);
+    return m_engine && m_engine->inTransaction();
 }
 
 void Connection::attach(Dataset *dataset)

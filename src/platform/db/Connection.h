@@ -2,12 +2,12 @@
 
 #include <QList>
 #include <QString>
-
-struct sqlite3;
+#include <memory>
 
 namespace db {
 
 class Dataset;
+class Engine;
 
 // The parts of a Jet-style connection string that this edition uses.
 struct ConnectionProperties {
@@ -39,7 +39,7 @@ public:
 
     void Open();  // throws db::Error
     void Close(); // closes every dataset of the connection too
-    bool Connected() const { return m_handle != nullptr; }
+    bool Connected() const { return m_engine != nullptr; }
 
     QString databasePath() const { return m_databasePath; }
 
@@ -57,16 +57,20 @@ public:
     // How long a statement waits for another workstation's lock.
     static constexpr int BusyTimeoutMs = 15000;
 
-    sqlite3 *handle() const { return m_handle; }
+    // The engine behind the connection, for the layer's own classes;
+    // nullptr while closed.
+    Engine *engine() const { return m_engine.get(); }
 
     // Datasets register themselves so that Close closes them.
     void attach(Dataset *dataset);
     void detach(Dataset *dataset);
 
 private:
+    Engine &openEngine() const; // throws when closed
+
     QString m_connectionString;
     QString m_databasePath;
-    sqlite3 *m_handle = nullptr;
+    std::unique_ptr<Engine> m_engine;
     QList<Dataset *> m_datasets;
 };
 

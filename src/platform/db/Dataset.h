@@ -1,6 +1,8 @@
 #pragma once
 
-#include "platform/db/FieldKind.h"
+#include "platform/db/Column.h"
+#include "platform/db/EditBuffer.h"
+#include "platform/db/RowView.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -10,13 +12,11 @@
 #include <memory>
 #include <vector>
 
-struct sqlite3_stmt;
-
 namespace db {
 
-class CompiledFilter;
 class Connection;
 class Dataset;
+class QueryReader;
 
 enum class DatasetState { Inactive, Browse, Edit, Insert };
 
@@ -24,15 +24,15 @@ enum class DatasetState { Inactive, Browse, Edit, Insert };
 // (its edit buffer while editing). Owned by the dataset; valid while open.
 class Field {
 public:
-    const QString &FieldName() const { return m_name; }
-    FieldKind Kind() const { return m_kind; }
+    const QString &FieldName() const { return m_column.name; }
+    FieldKind Kind() const { return m_column.kind; }
     int DataType() const;  // the form library's field-type number
     int AdoType() const;   // ADO's type number
-    int Size() const { return m_size; } // text length, 0 when unlimited
-    bool ReadOnly() const { return m_readOnly; }
+    int Size() const { return m_column.size; } // text length, 0 when unlimited
+    bool ReadOnly() const { return m_column.readOnly; }
     int Index() const { return m_index; }
-    const QString &originTable() const { return m_originTable; }
-    const QString &originColumn() const { return m_originColumn; }
+    const QString &originTable() const { return m_column.originTable; }
+    const QString &originColumn() const { return m_column.originColumn; }
 
     // Value conversions as the forms use them: "True"/"False" into yes/no,
     // Italian short dates (dd/mm/yyyy [hh:mm[:ss]]) into dates, numbers with
@@ -62,14 +62,8 @@ public:
 private:
     friend class Dataset;
     Dataset *m_dataset = nullptr;
-    QString m_name;
-    FieldKind m_kind = FieldKind::Text;
-    int m_size = 0;
-    bool m_readOnly = false;
+    Column m_column;
     int m_index = 0;
-    QString m_originTable;
-    QString m_originColumn;
-    bool m_isKey = false;
 };
 
 // Dates carry no time zone: the layer keeps them as UTC-spec values built
@@ -90,7 +84,7 @@ QString valueToText(const QVariant &value, FieldKind kind);
 class Dataset : public QObject {
     Q_OBJECT
 public:
-    using Bookmark = qint64;
+    using Bookmark = RowView::Bookmark;
 
     explicit Dataset(Connection *connection = nullptr, QObject *parent = nullptr);
     ~Dataset() override;
@@ -134,14 +128,14 @@ public:
     void setSort(const QString &text); // "Field [ASC|DESC][, ...]"
 
     int RecordCount() const;
-    int RecNo() const { return m_current + 1; } // 1-based, 0 when empty
+    int RecNo() const { return m_rows.current() + 1; } // 1-based, 0 when empty
     bool IsEmpty() const { return RecordCount() == 0; }
     void First();
     void Prior();
     void Next();
     void Last();
-    bool Eof() const { return m_eof; }
-    bool Bof() const { return m_bof; }
+    bool Eof() const { return m_rows.eof(); }
+    bool Bof() const { return m_rows.bof(); }
     // Moves to view row `index` (0-based) of the filtered, sorted rows.
     void moveTo(int index);
 
@@ -169,7 +163,7 @@ public:
     // Reading any visible row without moving the cursor (grids).
     QVariant valueAt(int index, int fieldIndex) const;
     Bookmark bookmarkAt(int index) const;
-    int currentIndex() const { return m_current; }
+    int currentIndex() const { return m_rows.current(); }
     int indexOfBookmark(Bookmark bookmark) const; // -1 when not visible
 
     void DisableControls();
@@ -185,51 +179,35 @@ Q_SIGNALS:
 
 private:
     friend class Field;
-    using Row = std::vector<QVariant>;
 
+    bool editing() const { return m_state == DatasetState::Edit || m_state == DatasetState::Insert; }
     QVariant currentValue(int fieldIndex) const;
     void setCurrentValue(int fieldIndex, const QVariant &value);
     void requireActive() const;
     void postIfEditing();
-    void readRows(sqlite3_stmt *statement);
-    int stepRows(sqlite3_stmt *statement, const std::function<void(Row &row)> &take);
-    void describeColumns(sqlite3_stmt *statement);
+    std::unique_ptr<QueryReader> openQuery() const;
+    void adoptColumns(const std::vector<Column> &columns);
+    void prepareWriteBack(const std::vector<Column> &columns);
     void compileFilter();
     void rebuildView();
-    void applySort();
-    void setCursor(int index);
-    void resetCursor();
     void setState(DatasetState state);
     void notifyRow();
     void notifyData(int field);
     void notifyLayout();
-    void writeBuffer();
-    Row rereadRow(const QVariant &key) const;
-    int keyFieldOf(const QString &table) const;
-    QString insertTable() const;
-    Bookmark bookmarkOf(int storage) const;
 
     Connection *m_connection = nullptr;
     SqlText m_sql;
     DatasetState m_state = DatasetState::Inactive;
     std::vector<std::unique_ptr<Field>> m_fields;
-    std::vector<Row> m_rows;     // storage; a row's index is part of its bookmark
-    std::vector<bool> m_deleted; // rows deleted or cancelled inserts
-    std::vector<int> m_view;     // storage indices, filtered and sorted
-    Bookmark m_opening = 0;      // counts the openings; part of every bookmark
-    int m_current = -1;          // position in m_view
-    bool m_eof = true;
-    bool m_bof = true;
-    Row m_buffer;                // edit buffer of the current row
+    RowView m_rows;
+    EditBuffer m_buffer; // the current row while editing or inserting
     QString m_filterText;
     bool m_filtered = false;
     std::shared_ptr<const CompiledFilter> m_filter;
     QString m_sortText;
-    std::vector<std::pair<int, bool>> m_sortKeys; // field, descending
+    std::vector<RowView::SortKey> m_sortKeys;
     int m_disableCount = 0;
     bool m_pendingNotify = false;
-    QString m_rereadSql;         // reads one row back by its key
-    int m_rereadKey = -1;        // field the re-read selects by
 };
 
 // A statement object (TADOCommand) on a connection.

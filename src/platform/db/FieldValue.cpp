@@ -217,8 +217,8 @@ QString valueToText(const QVariant &value, FieldKind kind)
 
 // --- Field --------------------------------------------------------------
 
-int Field::DataType() const { return fieldTypeOf(m_kind); }
-int Field::AdoType() const { return adoTypeOf(m_kind); }
+int Field::DataType() const { return fieldTypeOf(m_column.kind); }
+int Field::AdoType() const { return adoTypeOf(m_column.kind); }
 
 QVariant Field::Value() const { return m_dataset->currentValue(m_index); }
 
@@ -227,7 +227,7 @@ void Field::SetValue(const QVariant &value)
     m_dataset->setCurrentValue(m_index, value);
 }
 
-QString Field::AsString() const { return valueToText(Value(), m_kind); }
+QString Field::AsString() const { return valueToText(Value(), m_column.kind); }
 
 qint64 Field::AsLargeInt() const
 {

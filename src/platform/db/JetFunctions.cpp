@@ -669,8 +669,26 @@ const Registration registrations[] = {
 
 } // namespace
 
+namespace {
+
+// Texts as Jet compares them: letter case folded over every letter,
+// accented ones too; accents themselves count. Only the translated SQL
+// names it, for comparisons with texts that hold accented letters.
+int jetTextCollation(void *, int aBytes, const void *a, int bBytes, const void *b)
+{
+    const QStringView x(static_cast<const char16_t *>(a), aBytes / 2);
+    const QStringView y(static_cast<const char16_t *>(b), bBytes / 2);
+    return x.compare(y, Qt::CaseInsensitive);
+}
+
+} // namespace
+
 void registerJetFunctions(sqlite3 *handle)
 {
+    if (sqlite3_create_collation_v2(handle, "JETTEXT", SQLITE_UTF16_ALIGNED, nullptr, jetTextCollation, nullptr)
+        != SQLITE_OK)
+        throw Error(QStringLiteral("Impossibile registrare il confronto dei testi: %1")
+                        .arg(QString::fromUtf8(sqlite3_errmsg(handle))));
     for (const Registration &r : registrations) {
         const int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
         const int rc = sqlite3_create_function_v2(handle, r.name, r.arguments, flags, nullptr, r.function,

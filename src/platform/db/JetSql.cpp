@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTime>
 
+#include <algorithm>
 #include <vector>
 
 // The translator reads the Jet text into tokens, nests them by parentheses
@@ -623,6 +624,114 @@ void rewriteUpdate(Nodes &statement, const QString &sql)
     statement.push_back(raw(QString(), text));
 }
 
+// A text literal holding a letter beyond ASCII that has a capital and a
+// small form: SQLite's NOCASE tells "À" from "à", Jet does not.
+bool needsJetFolding(const Node &node)
+{
+    if (node.kind != Kind::String)
+        return false;
+    for (QChar c : node.text) {
+        if (c.unicode() >= 0x80 && c.isLetter() && (c.toLower() != c || c.toUpper() != c))
+            return true;
+    }
+    return false;
+}
+
+bool isEquality(const Node &node)
+{
+    return isSymbol(node, "=") || isSymbol(node, "<>");
+}
+
+// name = 'CITTÀ', 'Città' <> name, name [not] in ('Forlì', ...): compared
+// as Jet does, accented capitals equal to their small letters, through the
+// connection's collation JETTEXT, which is never named in the schema so the
+// file stays plain for any SQLite tool. Only such comparisons give up the
+// columns' NOCASE indexes; texts of plain letters keep them.
+void foldAccentedComparisons(Nodes &level)
+{
+    static const QString collate = QStringLiteral(" COLLATE JETTEXT");
+    for (size_t i = 0; i < level.size(); ++i) {
+        Node &node = level[i];
+        if (node.kind == Kind::Group) {
+            foldAccentedComparisons(node.inner);
+            if (i == 0 || !isWord(level[i - 1], "in")
+                || std::none_of(node.inner.begin(), node.inner.end(), needsJetFolding))
+                continue;
+            size_t left = i - 1;
+            if (left > 0 && isWord(level[left - 1], "not"))
+                --left;
+            if (left > 0 && isName(level[left - 1]))
+                level[left - 1].text += collate;
+        } else if (needsJetFolding(node) && ((i > 0 && isEquality(level[i - 1]))
+                                             || (i + 1 < level.size() && isEquality(level[i + 1])))) {
+            node.text += collate;
+        }
+    }
+}
+
+// The text of a quoted literal.
+QString literalText(const QString &quoted)
+{
+    return quoted.mid(1, quoted.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+}
+
+QString quotedLiteral(const QString &text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QStringLiteral("'"), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+// The plain-letter prefix of a pattern "prefix%", lower-cased, or empty.
+QString likePrefix(const QString &pattern)
+{
+    if (pattern.size() < 2 || !pattern.endsWith(QLatin1Char('%')))
+        return {};
+    const QString prefix = pattern.chopped(1);
+    for (QChar c : prefix) {
+        if (c.unicode() < 0x20 || c.unicode() >= 0x7F || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            return {};
+    }
+    return prefix.toLower();
+}
+
+// name LIKE 'ro%' -> (name >= 'ro' COLLATE NOCASE AND name < 'rp' COLLATE
+// NOCASE AND name LIKE 'ro%'): the connection's own LIKE (which folds
+// accented letters too) keeps SQLite from walking an index for a prefix;
+// the range, exact for a prefix of plain letters, lets it walk the
+// columns' NOCASE indexes again.
+void rangeForPrefixLikes(Nodes &level)
+{
+    for (size_t i = 0; i < level.size(); ++i) {
+        if (level[i].kind == Kind::Group) {
+            rangeForPrefixLikes(level[i].inner);
+            continue;
+        }
+        if (!isWord(level[i], "like") || i == 0 || i + 1 >= level.size() || level[i + 1].kind != Kind::String
+            || !isName(level[i - 1]) || (i + 2 < level.size() && isWord(level[i + 2], "escape")))
+            continue;
+        size_t start = i - 1;
+        if (start >= 2 && isSymbol(level[start - 1], ".") && isName(level[start - 2]))
+            start -= 2;
+        static const char *const openers[] = {"where", "and", "or", "on", "having", "when"};
+        const bool opensCondition = start == 0 || std::any_of(std::begin(openers), std::end(openers), [&](const char *w) {
+            return isWord(level[start - 1], w);
+        });
+        const QString prefix = likePrefix(literalText(level[i + 1].text));
+        if (!opensCondition || prefix.isEmpty())
+            continue;
+        QString name;
+        for (size_t k = start; k < i; ++k)
+            name += level[k].text;
+        QString upper = prefix;
+        upper.back() = QChar(upper.back().unicode() + 1);
+        const QString text = QStringLiteral("(%1 >= %2 COLLATE NOCASE AND %1 < %3 COLLATE NOCASE AND %1 LIKE %4)")
+                                 .arg(name, quotedLiteral(prefix), quotedLiteral(upper), level[i + 1].text);
+        const QString space = level[start].space;
+        level.erase(level.begin() + start, level.begin() + i + 2);
+        level.insert(level.begin() + start, raw(space, text));
+        i = start;
+    }
+}
+
 QString translate(const QString &jetSql, bool topLevelLimit)
 {
     Nodes tokens = tokenize(jetSql);
@@ -633,6 +742,10 @@ QString translate(const QString &jetSql, bool topLevelLimit)
     Nodes statement;
     auto flush = [&]() {
         rewriteLevel(statement, topLevelLimit, jetSql);
+        if (findWord(statement, "create") < 0) {
+            foldAccentedComparisons(statement);
+            rangeForPrefixLikes(statement);
+        }
         rewriteDelete(statement);
         rewriteUpdate(statement, jetSql);
         for (const Node &node : statement)

@@ -17,6 +17,12 @@ namespace db {
 //   True / False                   -> 1 / 0
 //   @@IDENTITY                     -> last_insert_rowid()
 //   UPDATE A INNER JOIN B ON c SET A.x = .. WHERE ..  -> UPDATE .. FROM
+//   x = 'CITTÀ', x <> 'Città', x IN ('Forlì')  -> COLLATE JETTEXT, so that
+//                                     accented capitals equal their small
+//                                     letters (texts of plain letters keep
+//                                     the columns' NOCASE and indexes)
+//   x LIKE 'ro%'                   -> a NOCASE range beside the LIKE, so an
+//                                     index serves a prefix of plain letters
 // Anything it cannot translate throws db::Error naming the problem.
 QString translateJetSql(const QString &jetSql);
 
@@ -25,8 +31,9 @@ QString translateJetSql(const QString &jetSql);
 QString translateJetSqlWithoutTopLevelLimit(const QString &jetSql);
 
 // Registers the Jet functions the texts use (IIf, Nz, Format, Year, ...),
-// and a LIKE that ignores letter case over every letter, accented ones too.
-// Nothing of this is stored in the database file.
+// a LIKE that ignores letter case over every letter, accented ones too, and
+// the collation JETTEXT that compares texts the same way. Nothing of this
+// is stored in the database file.
 void registerJetFunctions(sqlite3 *handle);
 
 } // namespace db

@@ -45,22 +45,13 @@ struct Painter {
     void operator()(const PageFieldItem &) const {}
 };
 
-QPageLayout layoutOf(const RenderedReport &report)
+QPageLayout layoutOf(QSizeF paper)
 {
-    const QSizeF paper = report.paper / 20; // points
+    paper /= 20; // points
     const bool landscape = paper.width() > paper.height();
     const QPageSize size(landscape ? paper.transposed() : paper, QPageSize::Point, QString(),
                          QPageSize::FuzzyOrientationMatch);
     return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
-}
-
-void paintAll(const RenderedReport &report, QPainter &painter, const std::function<bool()> &newPage)
-{
-    for (size_t index = 0; index < report.pages.size(); ++index) {
-        if (index > 0 && !newPage())
-            throw Error(QStringLiteral("La stampa si è interrotta alla pagina %1.").arg(index + 1));
-        paintPage(painter, report.pages[index]);
-    }
 }
 
 } // namespace
@@ -75,30 +66,52 @@ void paintPage(QPainter &painter, const RenderedPage &page)
     painter.restore();
 }
 
-void writePdf(const RenderedReport &report, const QString &path)
+std::unique_ptr<PageWriter> PageWriter::pdf(const QString &path, QSizeF paper)
 {
-    QPdfWriter writer(path);
-    writer.setResolution(int(TwipsPerInch));
-    writer.setPageLayout(layoutOf(report));
-    writer.setCreator(QStringLiteral("Stampa"));
-    writer.setTitle(QFileInfo(path).completeBaseName());
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw Error(QStringLiteral("Impossibile scrivere il file PDF \"%1\".").arg(path));
-    paintAll(report, painter, [&] { return writer.newPage(); });
-    if (!painter.end())
-        throw Error(QStringLiteral("Impossibile scrivere il file PDF \"%1\".").arg(path));
+    auto writer = std::make_unique<QPdfWriter>(path);
+    writer->setResolution(int(TwipsPerInch));
+    writer->setPageLayout(layoutOf(paper));
+    writer->setCreator(QStringLiteral("Stampa"));
+    writer->setTitle(QFileInfo(path).completeBaseName());
+    QPdfWriter &device = *writer;
+    return std::unique_ptr<PageWriter>(
+        new PageWriter(std::move(writer), device, QStringLiteral("Impossibile scrivere il file PDF \"%1\".").arg(path)));
 }
 
-void printPages(const RenderedReport &report, QPrinter &printer)
+std::unique_ptr<PageWriter> PageWriter::printer(QPrinter &printer)
 {
     printer.setFullPage(true);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw Error(QStringLiteral("Impossibile stampare sulla stampante \"%1\".").arg(printer.printerName()));
-    painter.scale(printer.resolution() / TwipsPerInch, printer.resolution() / TwipsPerInch);
-    paintAll(report, painter, [&] { return printer.newPage(); });
-    painter.end();
+    auto writer = std::unique_ptr<PageWriter>(new PageWriter(
+        nullptr, printer, QStringLiteral("Impossibile stampare sulla stampante \"%1\".").arg(printer.printerName())));
+    writer->m_painter->scale(printer.resolution() / TwipsPerInch, printer.resolution() / TwipsPerInch);
+    return writer;
+}
+
+PageWriter::PageWriter(std::unique_ptr<QPagedPaintDevice> owned, QPagedPaintDevice &device, QString failure)
+    : m_owned(std::move(owned)), m_device(device), m_painter(std::make_unique<QPainter>()), m_failure(std::move(failure))
+{
+    if (!m_painter->begin(&m_device))
+        throw Error(m_failure);
+}
+
+PageWriter::~PageWriter()
+{
+    if (m_painter->isActive())
+        m_painter->end();
+}
+
+void PageWriter::add(const RenderedPage &page)
+{
+    if (m_pages > 0 && !m_device.newPage())
+        throw Error(QStringLiteral("La stampa si è interrotta alla pagina %1.").arg(m_pages + 1));
+    paintPage(*m_painter, page);
+    ++m_pages;
+}
+
+void PageWriter::finish()
+{
+    if (!m_painter->end())
+        throw Error(m_failure);
 }
 
 } // namespace report

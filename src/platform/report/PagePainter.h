@@ -2,6 +2,11 @@
 
 #include "platform/report/RenderedPages.h"
 
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
 
@@ -11,11 +16,33 @@ namespace report {
 // paper's top-left corner.
 void paintPage(QPainter &painter, const RenderedPage &page);
 
-// The pages into a PDF file of the report's paper size. Throws
-// report::Error when the file cannot be written.
-void writePdf(const RenderedReport &report, const QString &path);
+// Pages painted one after the other onto a PDF file or a printer as they
+// come, so a long report never waits whole in memory. Throws report::Error
+// when the file cannot be written or the printer stops.
+class PageWriter {
+public:
+    // A PDF file of the report's paper size (twips, as oriented).
+    static std::unique_ptr<PageWriter> pdf(const QString &path, QSizeF paper);
+    // A printer already set up (printer, paper, orientation).
+    static std::unique_ptr<PageWriter> printer(QPrinter &printer);
+    ~PageWriter();
 
-// The pages onto a printer already set up (printer, paper, orientation).
-void printPages(const RenderedReport &report, QPrinter &printer);
+    void add(const RenderedPage &page);
+    // Adds each page it is given: for a run of the layout.
+    std::function<void(RenderedPage &&)> sink()
+    {
+        return [this](RenderedPage &&page) { add(page); };
+    }
+    void finish();
+
+private:
+    PageWriter(std::unique_ptr<QPagedPaintDevice> owned, QPagedPaintDevice &device, QString failure);
+
+    std::unique_ptr<QPagedPaintDevice> m_owned;
+    QPagedPaintDevice &m_device;
+    std::unique_ptr<QPainter> m_painter;
+    QString m_failure;
+    int m_pages = 0;
+};
 
 } // namespace report

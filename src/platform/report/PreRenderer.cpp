@@ -105,23 +105,36 @@ protected:
     }
 };
 
-// The pages of the main report. The page header is placed when the first
-// section other than the report header comes, so that the first page shows
-// the report header above it; the footer's height is kept free at the
-// bottom of every page.
+// The pages of the main report, handed out one by one as they are laid
+// out. The page header is placed when the first section other than the
+// report header comes, so that the first page shows the report header
+// above it; the footer's height is kept free at the bottom of every page.
 class PageFlow final : public Flow {
 public:
-    PageFlow(const QRectF &body, std::function<Instance()> header, std::function<Instance()> footer)
-        : Flow(body.width()), m_body(body), m_header(std::move(header)), m_footer(std::move(footer))
+    using Started = std::function<void(int index)>;
+    using Finished = std::function<void(RenderedPage &&page, int index)>;
+
+    PageFlow(const QRectF &body, std::function<Instance()> header, std::function<Instance()> footer,
+             Started started, Finished finished)
+        : Flow(body.width()), m_body(body), m_header(std::move(header)), m_footer(std::move(footer)),
+          m_started(std::move(started)), m_finished(std::move(finished))
     {
         startPage();
     }
 
-    std::vector<RenderedPage> finish()
+    void finish()
     {
         closeRow();
         finishPage();
-        return std::move(m_pages);
+    }
+
+    // Drops the page in progress and starts page `index` afresh: a page
+    // laid out again alone starts where the whole run started it.
+    void restartAs(int index)
+    {
+        m_index = index;
+        m_y = 0;
+        startPage();
     }
 
 protected:
@@ -139,6 +152,7 @@ protected:
     void breakPage() override
     {
         finishPage();
+        ++m_index;
         startPage();
     }
     void put(const std::vector<Primitive> &items, QPointF offset) override
@@ -150,10 +164,11 @@ protected:
 private:
     void startPage()
     {
-        m_pages.emplace_back();
+        m_page = RenderedPage{};
         m_y = 0;
         m_headerPlaced = false;
         m_hasContent = false;
+        m_started(m_index);
         m_pageFooter = m_footer();
         m_bottom = m_body.height() - m_pageFooter.height;
     }
@@ -163,6 +178,7 @@ private:
         if (!m_headerPlaced && !m_hasContent)
             prepare(SectionDef{});
         putOnPage(m_pageFooter.items, QPointF(0, m_bottom), m_body.height());
+        m_finished(std::move(m_page), m_index);
     }
 
     // What a section taller than the room it has leaves below the limit
@@ -178,14 +194,17 @@ private:
             Primitive placed = translated(item, origin);
             const auto *run = std::get_if<TextRun>(&placed);
             if (run ? run->baseline.y() <= bottom : topOf(placed) < bottom)
-                m_pages.back().items.push_back(std::move(placed));
+                m_page.items.push_back(std::move(placed));
         }
     }
 
     QRectF m_body;
     std::function<Instance()> m_header;
     std::function<Instance()> m_footer;
-    std::vector<RenderedPage> m_pages;
+    Started m_started;
+    Finished m_finished;
+    RenderedPage m_page;
+    int m_index = 0;
     Instance m_pageFooter;
     double m_bottom = 0;
     bool m_headerPlaced = false;
@@ -259,27 +278,82 @@ class Renderer {
 public:
     Renderer(const ReportDefinition &definition, const RenderInput &input) : m_definition(definition), m_input(input) {}
 
-    RenderedReport run()
+    // The page breaks alone: only what can make a section taller is laid
+    // out, so counting the pages costs a fraction of laying them out.
+    static PageBreaks breaksOf(const ReportDefinition &definition, const RenderInput &input)
+    {
+        Renderer renderer(definition, input);
+        renderer.m_heightsOnly = true;
+        return renderer.run({}, 0);
+    }
+
+    using RecordSink = std::function<void(RowRef)>;
+
+    // Lays out every page, handing each to `sink` as soon as it is
+    // complete, with its page fields resolved for `pageCount` pages (0: not
+    // known yet); `record` receives every details row of the main report.
+    PageBreaks run(const PageSink &sink, int pageCount, const RecordSink &record = {})
+    {
+        PageBreaks breaks;
+        breaks.paper = m_input.paper;
+        layOut(
+            [&](int) { breaks.starts.push_back(m_placement); },
+            [&](RenderedPage &&page, int index) {
+                if (!sink)
+                    return;
+                resolvePageFields(page, index, pageCount);
+                sink(std::move(page));
+            },
+            record);
+        return breaks;
+    }
+
+    // Page `index` alone, from the breaks of a whole run: the placements of
+    // the pages before it are passed over without being laid out.
+    RenderedPage page(const PageBreaks &breaks, int index)
+    {
+        struct Complete {};
+        m_skipUntil = breaks.starts.at(index);
+        m_restartAs = index > 0 ? index : -1; // the first page starts before any placement
+        RenderedPage result;
+        try {
+            layOut([](int) {},
+                   [&](RenderedPage &&page, int done) {
+                       if (done != index)
+                           return;
+                       resolvePageFields(page, index, breaks.count());
+                       result = std::move(page);
+                       throw Complete{};
+                   },
+                   {});
+        } catch (const Complete &) {
+        }
+        return result;
+    }
+
+    std::vector<const ObjectDef *> recordFields() const { return recordFieldsOf(SectionPlan(m_definition)); }
+
+    QStringList recordOf(const std::vector<const ObjectDef *> &fields, RowRef at) const
+    {
+        QStringList record;
+        for (const ObjectDef *field : fields)
+            record.append(fieldText(*field, at));
+        return record;
+    }
+
+private:
+    void layOut(PageFlow::Started started, PageFlow::Finished finished, const RecordSink &record)
     {
         const SectionPlan plan(m_definition);
         const PageSetup &page = m_definition.page;
         const QRectF body(page.left, page.top, m_input.paper.width() - page.left - page.right,
                           m_input.paper.height() - page.top - page.bottom);
         PageFlow flow(body, [&] { return stack(plan.pageHeaders, m_pageRow); },
-                      [&] { return stack(plan.pageFooters, m_pageRow); });
-        const auto recordFields = recordFieldsOf(plan);
-        RenderedReport out;
-        out.paper = m_input.paper;
-        for (const ObjectDef *field : recordFields)
-            out.headings.append(field->field);
-        walk(m_definition, flow, [&](RowRef at) { out.records.push_back(recordOf(recordFields, at)); });
-        out.pages = flow.finish();
-        resolvePageFields(out.pages);
-        return out;
+                      [&] { return stack(plan.pageFooters, m_pageRow); }, std::move(started), std::move(finished));
+        m_mainFlow = &flow;
+        walk(m_definition, flow, record);
+        flow.finish();
     }
-
-private:
-    using RecordSink = std::function<void(RowRef)>;
 
     const RowSource *rowsOf(const ReportDefinition &definition) const
     {
@@ -295,8 +369,11 @@ private:
         auto placeAll = [&](const std::vector<const SectionDef *> &sections, RowRef at) {
             if (main)
                 m_pageRow = at;
-            for (const SectionDef *section : sections)
-                flow.place(layoutSection(*section, at), *section);
+            for (const SectionDef *section : sections) {
+                if (!main || reached())
+                    flow.place(layoutSection(*section, at), *section);
+                m_placement += main;
+            }
         };
         placeAll(plan.reportHeaders, RowRef{rows, count > 0 ? 0 : -1});
         const std::vector<int> groupColumns = columnsOf(plan, rows);
@@ -355,12 +432,16 @@ private:
         return columnText(object.field, at, object.format, object.decimals);
     }
 
-    QStringList recordOf(const std::vector<const ObjectDef *> &fields, RowRef at) const
+    // Whether the next placement of the main report is laid out: not while
+    // a page laid out alone has not been reached; on reaching it, the flow
+    // starts it afresh.
+    bool reached()
     {
-        QStringList record;
-        for (const ObjectDef *field : fields)
-            record.append(fieldText(*field, at));
-        return record;
+        if (m_placement < m_skipUntil)
+            return false;
+        if (m_placement == m_skipUntil && m_restartAs >= 0)
+            m_mainFlow->restartAs(m_restartAs);
+        return true;
     }
 
     Instance stack(const std::vector<const SectionDef *> &sections, RowRef at)
@@ -413,6 +494,8 @@ private:
 
     Placed layoutObject(const ObjectDef &object, RowRef at)
     {
+        if (m_heightsOnly && !object.canGrow && object.kind != ObjectKind::Subreport)
+            return Placed{boundsOf(object), 0, {}};
         switch (object.kind) {
         case ObjectKind::Text:
             return flowed(expanded(object.text, at), object);
@@ -539,24 +622,20 @@ private:
         return formatDate(m_input.printDate);
     }
 
-    void resolvePageFields(std::vector<RenderedPage> &pages)
+    void resolvePageFields(RenderedPage &page, int index, int count)
     {
-        const int count = int(pages.size());
-        for (int index = 0; index < count; ++index) {
-            std::vector<Primitive> resolved;
-            for (Primitive &item : pages[index].items) {
-                const auto *field = std::get_if<PageFieldItem>(&item);
-                if (!field) {
-                    resolved.push_back(std::move(item));
-                    continue;
-                }
-                FlowedText text = m_text.flow(pageFieldText(field->kind, index + 1, count), field->style,
-                                              field->box, false);
-                for (Primitive &run : text.runs)
-                    resolved.push_back(std::move(run));
+        std::vector<Primitive> resolved;
+        for (Primitive &item : page.items) {
+            const auto *field = std::get_if<PageFieldItem>(&item);
+            if (!field) {
+                resolved.push_back(std::move(item));
+                continue;
             }
-            pages[index].items = std::move(resolved);
+            FlowedText text = m_text.flow(pageFieldText(field->kind, index + 1, count), field->style, field->box, false);
+            for (Primitive &run : text.runs)
+                resolved.push_back(std::move(run));
         }
+        page.items = std::move(resolved);
     }
 
     const ReportDefinition &m_definition;
@@ -564,13 +643,61 @@ private:
     TextFlow m_text;
     QHash<QByteArray, QImage> m_images;
     RowRef m_pageRow;
+    PageFlow *m_mainFlow = nullptr;
+    qint64 m_placement = 0;  // placements of the main report so far
+    qint64 m_skipUntil = 0;  // the first placement laid out
+    int m_restartAs = -1;    // the page it starts, when laying out one page alone
+    bool m_heightsOnly = false; // no primitives, only the sections' heights
 };
+
+// Whether any object of the report or its sub-reports shows the page count.
+bool showsPageCount(const ReportDefinition &definition)
+{
+    for (const SectionDef &section : definition.sections) {
+        for (const ObjectDef &object : section.objects) {
+            if (object.kind == ObjectKind::Special
+                && (object.special == SpecialField::PageCount || object.special == SpecialField::PageNofM))
+                return true;
+            if (object.subreport && showsPageCount(*object.subreport))
+                return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
+PageBreaks layOut(const ReportDefinition &definition, const RenderInput &input, const PageSink &sink)
+{
+    // "Page N of M" needs M on the first page: a first run counts the pages.
+    const int count = showsPageCount(definition) ? Renderer::breaksOf(definition, input).count() : 0;
+    return Renderer(definition, input).run(sink, count);
+}
+
+LaidOutReport::LaidOutReport(std::shared_ptr<const ReportDefinition> definition, RenderInput input)
+    : m_definition(std::move(definition)), m_input(std::move(input)),
+      m_breaks(Renderer::breaksOf(*m_definition, m_input))
+{
+}
+
+RenderedPage layOutPage(const ReportDefinition &definition, const RenderInput &input, const PageBreaks &breaks,
+                        int index)
+{
+    return Renderer(definition, input).page(breaks, index);
+}
+
 RenderedReport preRender(const ReportDefinition &definition, const RenderInput &input)
 {
-    return Renderer(definition, input).run();
+    RenderedReport out;
+    out.paper = input.paper;
+    const int count = showsPageCount(definition) ? Renderer::breaksOf(definition, input).count() : 0;
+    Renderer renderer(definition, input);
+    const auto fields = renderer.recordFields();
+    for (const ObjectDef *field : fields)
+        out.headings.append(field->field);
+    renderer.run([&](RenderedPage &&page) { out.pages.push_back(std::move(page)); }, count,
+                 [&](RowRef at) { out.records.push_back(renderer.recordOf(fields, at)); });
+    return out;
 }
 
 } // namespace report

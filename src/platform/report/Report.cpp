@@ -145,14 +145,29 @@ void Report::setPaperSize(int code)
     m_paper = paper;
 }
 
-RenderedReport Report::render() const
+RenderInput Report::renderInput() const
 {
     QSizeF paper = QPageSize(m_paper).size(QPageSize::Point) * 20;
     if (m_orientation == LandscapeOrientation)
         paper.transpose();
-    const RenderInput input{paper, m_binding.rows, m_binding.parameters,
-                            m_printDate.isValid() ? m_printDate : QDate::currentDate()};
-    return preRender(*m_definition, input);
+    return RenderInput{paper, m_binding.rows, m_binding.parameters,
+                       m_printDate.isValid() ? m_printDate : QDate::currentDate()};
+}
+
+RenderedReport Report::render() const
+{
+    return preRender(*m_definition, renderInput());
+}
+
+LaidOutReport Report::layOut() const
+{
+    return LaidOutReport(m_definition, renderInput());
+}
+
+void Report::writePages(PageWriter &writer) const
+{
+    report::layOut(*m_definition, renderInput(), writer.sink());
+    writer.finish();
 }
 
 void Report::configure(QPrinter &printer) const
@@ -173,7 +188,7 @@ void Report::configure(QPrinter &printer) const
 
 void Report::print(QPrinter &printer) const
 {
-    printPages(render(), printer);
+    writePages(*PageWriter::printer(printer));
 }
 
 void Report::Export() const
@@ -192,7 +207,7 @@ void Report::Export() const
                                                                    m_export.FieldSeparator, m_export.TextDelimiter));
         return;
     case ExportPdf:
-        writePdf(render(), m_export.DiskFileName);
+        writePages(*PageWriter::pdf(m_export.DiskFileName, renderInput().paper));
         return;
     }
     throw Error(QStringLiteral("Formato di esportazione %1 non gestito (1 testo, 2 testo separato, 3 PDF).")

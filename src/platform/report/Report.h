@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/report/PreRenderer.h"
 #include "platform/report/RenderedPages.h"
 #include "platform/report/RowSource.h"
 #include "platform/report/Template.h"
@@ -17,6 +18,8 @@ class QWidget;
 // template, choose printer and page set-up, give parameters and rows to the
 // report and its sub-reports, export or hand the report to the viewer.
 namespace report {
+
+class PageWriter;
 
 // Export format codes.
 enum ExportFormat {
@@ -156,8 +159,10 @@ public:
     // Writes the export file as the export options say, without asking.
     void Export() const;
 
-    // The pages, laid out from the current rows and parameters.
+    // The pages, laid out from the current rows and parameters, all held.
     RenderedReport render() const;
+    // The page breaks, for drawing each page when it is shown.
+    LaidOutReport layOut() const;
     // The report's printer, paper and orientation onto a printer object.
     void configure(QPrinter &printer) const;
     // Prints on a printer set up by configure (and perhaps a print dialog).
@@ -166,6 +171,10 @@ public:
     void setPrintDate(const QDate &date) { m_printDate = date; }
 
 private:
+    RenderInput renderInput() const;
+    // Every page onto the writer as soon as it is laid out.
+    void writePages(PageWriter &writer) const;
+
     std::shared_ptr<const ReportDefinition> m_definition;
     QString m_fileName;
     Binding m_binding;

@@ -29,10 +29,10 @@ class PageView : public QWidget {
 public:
     using QWidget::QWidget;
 
-    void show(const RenderedReport *pages, int page, int zoom)
+    void show(const RenderedPage *page, QSizeF paper, int zoom)
     {
-        m_pages = pages;
-        m_page = page;
+        m_shown = page;
+        m_paper = paper;
         m_zoom = zoom;
         setFixedSize(sheetSize() + QSize(2 * PageMargin, 2 * PageMargin));
         update();
@@ -43,22 +43,22 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(rect(), palette().dark());
-        if (!m_pages || m_page >= int(m_pages->pages.size()))
+        if (!m_shown)
             return;
         const QRect sheet(QPoint(PageMargin, PageMargin), sheetSize());
         painter.fillRect(sheet.translated(2, 2), QColor(0, 0, 0, 70)); // a soft shadow
         painter.fillRect(sheet, Qt::white);
         painter.translate(sheet.topLeft());
         painter.scale(scale(), scale());
-        paintPage(painter, m_pages->pages[m_page]);
+        paintPage(painter, *m_shown);
     }
 
 private:
     double scale() const { return m_zoom / 100.0 * logicalDpiX() / 1440.0; }
-    QSize sheetSize() const { return m_pages ? (m_pages->paper * scale()).toSize() : QSize(); }
+    QSize sheetSize() const { return (m_paper * scale()).toSize(); }
 
-    const RenderedReport *m_pages = nullptr;
-    int m_page = 0;
+    const RenderedPage *m_shown = nullptr;
+    QSizeF m_paper;
     int m_zoom = 100;
 };
 
@@ -113,14 +113,18 @@ ReportViewer::~ReportViewer() = default;
 void ReportViewer::setReportSource(std::shared_ptr<Report> report)
 {
     m_report = std::move(report);
-    m_pages = RenderedReport{};
+    m_laidOut.reset();
+    m_shownIndex = -1;
     m_page = 0;
     updateControls();
 }
 
 void ReportViewer::ViewReport()
 {
-    m_pages = m_report ? m_report->render() : RenderedReport{};
+    m_laidOut.reset();
+    m_shownIndex = -1;
+    if (m_report)
+        m_laidOut = m_report->layOut();
     m_page = 0;
     updateControls();
 }
@@ -150,9 +154,20 @@ void ReportViewer::showPage(int page)
     updateControls();
 }
 
+const RenderedPage *ReportViewer::currentPageItems()
+{
+    if (m_page >= pageCount())
+        return nullptr;
+    if (m_shownIndex != m_page) {
+        m_shown = m_laidOut->page(m_page);
+        m_shownIndex = m_page;
+    }
+    return &m_shown;
+}
+
 void ReportViewer::updateControls()
 {
-    m_view->show(&m_pages, m_page, m_zoom);
+    m_view->show(currentPageItems(), m_laidOut ? m_laidOut->paper() : QSizeF(), m_zoom);
     m_pageLabel->setText(QStringLiteral("Pagina %1 di %2").arg(pageCount() ? currentPage() : 0).arg(pageCount()));
     m_navigation[0]->setEnabled(m_page > 0);
     m_navigation[1]->setEnabled(m_page > 0);
@@ -173,8 +188,11 @@ void ReportViewer::printReport()
     try {
         QPrinter printer(QPrinter::HighResolution);
         m_report->configure(printer);
-        if (ui::MessageService::printerSetup(this, printer))
-            printPages(m_pages, printer);
+        if (ui::MessageService::printerSetup(this, printer) && m_laidOut) {
+            const auto writer = PageWriter::printer(printer);
+            m_laidOut->writeTo(writer->sink());
+            writer->finish();
+        }
     } catch (const Error &error) {
         showError(error.message());
     }
@@ -193,7 +211,11 @@ void ReportViewer::saveAsPdf()
     if (path.isEmpty())
         return;
     try {
-        writePdf(m_pages, path);
+        if (m_laidOut) {
+            const auto writer = PageWriter::pdf(path, m_laidOut->paper());
+            m_laidOut->writeTo(writer->sink());
+            writer->finish();
+        }
     } catch (const Error &error) {
         showError(error.message());
     }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/report/PreRenderer.h"
 #include "platform/report/RenderedPages.h"
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -31,7 +33,7 @@ public:
     void Zoom(int percent);
 
     int zoom() const { return m_zoom; }
-    int pageCount() const { return int(m_pages.pages.size()); }
+    int pageCount() const { return m_laidOut ? m_laidOut->pageCount() : 0; }
     int currentPage() const { return m_page + 1; }
     void showPage(int page);
 
@@ -49,10 +51,16 @@ private Q_SLOTS:
 private:
     void showError(const QString &message);
     void updateControls();
+    // Lays the current page out when it is not the one drawn already.
+    const RenderedPage *currentPageItems();
 
     std::shared_ptr<Report> m_report;
-    RenderedReport m_pages;
+    // The page breaks of the report being shown; only the page on screen
+    // is held laid out.
+    std::optional<LaidOutReport> m_laidOut;
     int m_page = 0;
+    RenderedPage m_shown;
+    int m_shownIndex = -1;
     int m_zoom = 100;
     QScrollArea *m_scroll;
     PageView *m_view;

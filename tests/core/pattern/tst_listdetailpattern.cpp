@@ -533,6 +533,48 @@ private Q_SLOTS:
         QCOMPARE(m_script->messages().size(), 2);
     }
 
+    // Another workstation saved the visit while this one had it open: a
+    // save of the same field is refused with the reason and keeps what was
+    // typed; a save of another field lands beside the other's.
+    void saveOverAnotherWorkstationsChangeIsRefused()
+    {
+        TfrmVisitaDettaglio &detail = m_archive->detail;
+        m_archive->visits.Locate(QStringLiteral("Id"), 4);
+        auto other = m_db->connect();
+        m_script->answer(MessageAnswer::Ok);
+        m_script->answer(MessageAnswer::No); // keep the form open
+        QString shownAfter;
+        const DetailRun run = whileDetailShown([&] { click(m_archive->list.spdAvanti); }, [&] {
+            other->Execute(QStringLiteral("update Visite set Cognome = 'Rossini' where Id = 4"));
+            detail.DBEdit1->selectAll();
+            typeInto(detail.DBEdit1, QStringLiteral("Russo"));
+            click(detail.spdIndietro);
+            shownAfter = detail.DBEdit1->text();
+        });
+        QVERIFY(!run.closedByItself);
+        QCOMPARE(m_script->messages().first().title, QStringLiteral("Messaggio di errore"));
+        QVERIFY2(m_script->messages().first().text.contains(
+                     QStringLiteral("Il record è stato modificato da un'altra postazione")),
+                 qPrintable(m_script->messages().first().text));
+        QCOMPARE(shownAfter, QStringLiteral("Russo"));
+        QCOMPARE(stored(QStringLiteral("select Cognome from Visite where Id = 4")), QStringLiteral("Rossini"));
+
+        m_archive->visits.Cancel();
+        m_archive->visits.Requery();
+        detail.setModified(false);
+        QVERIFY(m_archive->visits.Locate(QStringLiteral("Id"), 4));
+        const DetailRun other2 = whileDetailShown([&] { click(m_archive->list.spdAvanti); }, [&] {
+            other->Execute(QStringLiteral("update Visite set Cognome = 'Rossetti' where Id = 4"));
+            detail.DBEdit2->selectAll();
+            typeInto(detail.DBEdit2, QStringLiteral("Ugo"));
+            click(detail.spdIndietro);
+        });
+        QVERIFY(other2.closedByItself);
+        QCOMPARE(m_script->messages().size(), 2);
+        QCOMPARE(stored(QStringLiteral("select Cognome || ' ' || Nome from Visite where Id = 4")),
+                 QStringLiteral("Rossetti Ugo"));
+    }
+
     void unchangedDetailClosesWithoutWriting()
     {
         refuse("update", "", "nessuna scrittura attesa");

@@ -4,6 +4,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
 #include <thread>
@@ -167,6 +168,100 @@ private Q_SLOTS:
         QCOMPARE(ds->FieldByName("Cognome")->AsString(), QStringLiteral("BOOM"));
         QVERIFY(!m_connection->inTransaction());
         QCOMPARE(m_db->scalar("select Cognome from Pazienti where Id = 2"), QStringLiteral("Bianchi"));
+    }
+
+    // Two workstations on one file: a save never overwrites unseen a value
+    // the other saved in between; saves of different fields both land.
+    void lostUpdatesBetweenWorkstations()
+    {
+        m_db->exec(QStringLiteral("update Pazienti set DataNascita = '1975-05-20' where Id = 2"));
+        auto mine = open(QStringLiteral("select * from Pazienti order by Id"));
+        auto theirConnection = m_db->connect();
+        Dataset theirs(theirConnection.get());
+        theirs.SQL().Add(QStringLiteral("select * from Pazienti order by Id"));
+        theirs.Open();
+
+        theirs.FieldByName("Nome")->SetValue("MARIO"); // letter case alone counts too
+        theirs.Post();
+        mine->FieldByName("Nome")->SetValue("Giulio");
+        try {
+            mine->Post();
+            QFAIL("a save over another workstation's change should fail");
+        } catch (const db::Error &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("Il record è stato modificato da un'altra postazione")),
+                     qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("Nome")), qPrintable(e.message()));
+        }
+        QCOMPARE(mine->State(), DatasetState::Edit);
+        QCOMPARE(mine->FieldByName("Nome")->AsString(), QStringLiteral("Giulio"));
+        QCOMPARE(m_db->scalar("select Nome from Pazienti where Id = 1"), QStringLiteral("MARIO"));
+        // Reloaded, the other's value shows and a new save lands.
+        mine->Cancel();
+        mine->Requery();
+        QCOMPARE(mine->FieldByName("Nome")->AsString(), QStringLiteral("MARIO"));
+        mine->FieldByName("Nome")->SetValue("Giulio");
+        mine->Post();
+        QCOMPARE(m_db->scalar("select Nome from Pazienti where Id = 1"), QStringLiteral("Giulio"));
+
+        // Different fields of one row: both land, and mine shows theirs
+        // once written. The stored date without its time and the yes/no
+        // are the values read, not a change by someone else.
+        theirs.Next();
+        theirs.FieldByName("Cognome")->SetValue("Bianchini");
+        theirs.Post();
+        mine->Next();
+        mine->Edit();
+        mine->Post(); // nothing changed: nothing checked, nothing written
+        mine->FieldByName("Note")->SetValue("allergie");
+        mine->FieldByName("DataNascita")->SetValue("21/05/1975");
+        mine->FieldByName("Annullato")->SetValue(true);
+        mine->Post();
+        QCOMPARE(mine->FieldByName("Cognome")->AsString(), QStringLiteral("Bianchini"));
+        QCOMPARE(m_db->scalar("select Cognome || ' ' || Note || ' ' || DataNascita || ' ' || Annullato "
+                              "from Pazienti where Id = 2"),
+                 QStringLiteral("Bianchini allergie 1975-05-21 00:00:00 1"));
+        // Theirs still holds the Note it read before mine was written.
+        theirs.FieldByName("Note")->SetValue("dieta");
+        QVERIFY_THROWS_EXCEPTION(db::Error, theirs.Post());
+        theirs.Cancel();
+        // The form's sequence Edit, Post, Edit, UpdateRecord over a row the
+        // other workstation changed meanwhile writes nothing and fails not.
+        theirs.Requery();
+        QVERIFY(theirs.Locate("Id", 2));
+        theirs.FieldByName("Telefono")->SetValue("0755550101");
+        theirs.Post();
+        mine->Edit();
+        mine->UpdateRecord();
+        mine->Post();
+        QCOMPARE(m_db->scalar("select Note || ' ' || Telefono from Pazienti where Id = 2"),
+                 QStringLiteral("allergie 0755550101"));
+    }
+
+    // Accented capitals equal their small letters in the programs' SQL,
+    // while the file stays plain for the stock sqlite3 tool after the
+    // programs wrote to it.
+    void accentedCapitalsCompareAsSmallLettersAndTheFileStaysPlain()
+    {
+        m_db->exec(QStringLiteral("update Pazienti set Comune = 'Città di Castello' where Id in (1, 3)"));
+        auto ds = open(QStringLiteral("select * from Pazienti where Comune = 'CITTÀ DI CASTELLO' order by Id"));
+        QCOMPARE(column(*ds, "Cognome"), (QStringList{"Rossi", "rossetti"}));
+        ds->FieldByName("Comune")->SetValue(QStringLiteral("CITTÀ DI CASTELLO"));
+        ds->Post();
+        ds->Insert();
+        ds->FieldByName("Cognome")->SetValue(QStringLiteral("Èrcoli"));
+        ds->FieldByName("Comune")->SetValue(QStringLiteral("città di castello"));
+        ds->Post();
+        QCOMPARE(m_connection->Execute(QStringLiteral("update Pazienti set Note = 'umbro' where Comune IN ('CITTÀ DI CASTELLO')")), 3);
+        ds->Requery();
+        QCOMPARE(ds->RecordCount(), 3);
+
+        QProcess tool;
+        tool.start(QStringLiteral("sqlite3"), {m_db->path(), QStringLiteral("PRAGMA integrity_check;"),
+                                                QStringLiteral("select count(*) from Pazienti where Note = 'umbro';")});
+        QVERIFY(tool.waitForFinished(10000));
+        QCOMPARE(tool.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(tool.readAllStandardOutput()), QStringLiteral("ok\n3\n"));
+        QCOMPARE(tool.readAllStandardError(), QByteArray());
     }
 
     void statementEndingInASemicolonStaysUpdatable()

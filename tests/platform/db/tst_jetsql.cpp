@@ -191,6 +191,16 @@ private Q_SLOTS:
         QTest::newRow("like case") << "select count(*) from Pazienti where Cognome like 'RO%' or Cognome like '_IANCHI'" << "2";
         QTest::newRow("like accent counts") << "select count(*) from Pazienti where Cognome like 'e%'" << "0";
 
+        // =, <> and IN equal accented capitals and small letters too; accents
+        // still count; plain texts keep the columns' own comparison.
+        QTest::newRow("= accented capital") << "select Cognome from Pazienti where Cognome = 'ÈRCOLI'" << "Èrcoli";
+        QTest::newRow("= literal on the left") << "select count(*) from Pazienti where 'èrcoli anna' = NominativoDocumenti" << "1";
+        QTest::newRow("<> accented") << "select count(*) from Pazienti where Cognome <> 'èRCOLI' and Cognome <> 'Rossi'" << "1";
+        QTest::newRow("in accented") << "select Cognome from Pazienti where Pazienti.Cognome in ('èrcoli', 'ROSSI') order by Cognome" << "Rossi\nÈrcoli";
+        QTest::newRow("not in accented") << "select Cognome from Pazienti where Cognome not in ('ÈRCOLI', 'Rossi')" << "Bianchi";
+        QTest::newRow("= accent counts") << "select count(*) from Pazienti where Cognome = 'ercoli'" << "0";
+        QTest::newRow("= in a sub-select") << "select count(*) from (select Id from Pazienti where Cognome = 'ÈRCOLI')" << "1";
+
         // Functions.
         QTest::newRow("IIf") << "select IIf(1 > 2, 'a', 'b'), IIf(Null, 1, 2)" << "b|2";
         QTest::newRow("Nz") << "select Nz(Null), Nz(Null, 5), Nz(3, 5)" << "|5|3";
@@ -316,6 +326,34 @@ private Q_SLOTS:
         QCOMPARE(columnNames("SELECT TOP 1 * FROM (" + query + ")"), bare);
         QCOMPARE(columnNames("select distinct [" + bare.last() + "] from (" + query + ") ORDER BY [" + bare.last() + "]"),
                  QStringList{bare.last()});
+    }
+
+    // Only comparisons with accented texts leave the columns' NOCASE (and
+    // their indexes); statements that create schema objects never name the
+    // connection's own collation.
+    void accentedComparisonsAloneUseTheConnectionsCollation()
+    {
+        QCOMPARE(db::translateJetSql("select * from Pazienti where Cognome = 'ROSSI'"),
+                 QStringLiteral("select * from Pazienti where Cognome = 'ROSSI'"));
+        QCOMPARE(db::translateJetSql("select * from Pazienti where Comune = 'CITTÀ DI CASTELLO'"),
+                 QStringLiteral("select * from Pazienti where Comune = 'CITTÀ DI CASTELLO' COLLATE JETTEXT"));
+        QCOMPARE(db::translateJetSql("create view V as select * from Pazienti where Comune = 'Forlì'"),
+                 QStringLiteral("create view V as select * from Pazienti where Comune = 'Forlì'"));
+    }
+
+    // A prefix of plain letters gets a NOCASE range beside the connection's
+    // LIKE, so SQLite walks the column's index; anything else stays as it is.
+    void prefixLikesGetARangeTheIndexesServe()
+    {
+        QCOMPARE(db::translateJetSql("select Id from Pazienti P where P.Cognome like 'RO%'"),
+                 QStringLiteral("select Id from Pazienti P where (P.Cognome >= 'ro' COLLATE NOCASE AND P.Cognome < "
+                                "'rp' COLLATE NOCASE AND P.Cognome LIKE 'RO%')"));
+        for (const char *unchanged : {"select 1 where Cognome like 'è%'", "select 1 where Cognome not like 'ro%'",
+                                      "select 1 where Cognome like '%ro%'", "select 1 where Cognome like 'r_%'",
+                                      "select 1 where Nome + Cognome like 'ro%'"})
+            QCOMPARE(db::translateJetSql(unchanged), QString::fromUtf8(unchanged));
+        QCOMPARE(run("select count(*) from Pazienti where Cognome like 'RO%' or Cognome like 'bianchi%'"),
+                 QStringLiteral("2"));
     }
 
     void topStaysInsideWithoutTopLevelLimit()

@@ -64,6 +64,7 @@ private Q_SLOTS:
     void textsTakeParametersByNameAndColumns();
     void subreportsPrintTheirOwnRows();
     void missingColumnIsAClearError();
+    void pagesLaidOutAloneAreThoseOfTheWholeRun();
 };
 
 void tst_ReportLayout::fieldsPrintTheirRowsInItalianFormats()
@@ -291,6 +292,46 @@ void tst_ReportLayout::missingColumnIsAClearError()
     } catch (const Error &error) {
         QVERIFY(error.message().contains(QStringLiteral("\"Cognome\"")));
     }
+}
+
+// The preview lays each page out alone when it is shown, from the page
+// breaks of one run: every page must be the very page of the whole run,
+// through groups that start new pages, growing texts, page headers that
+// show the page's row and "Pagina N di M".
+void tst_ReportLayout::pagesLaidOutAloneAreThoseOfTheWholeRun()
+{
+    auto report = reportOf(templateOf(
+        "<section kind=\"reportHeader\" height=\"400\"><text x=\"0\" y=\"0\" width=\"5000\" height=\"400\">Inizio</text></section>"
+        "<section kind=\"pageHeader\" height=\"300\"><field name=\"Gruppo\" x=\"0\" y=\"0\" width=\"5000\" height=\"300\"/></section>"
+        "<section kind=\"groupHeader\" field=\"Gruppo\" height=\"300\"><field name=\"Gruppo\" x=\"0\" y=\"0\" width=\"4000\" height=\"300\"/></section>"
+        "<section kind=\"details\" height=\"300\"><field name=\"Note\" x=\"0\" y=\"0\" width=\"2500\" height=\"300\" grow=\"true\"/></section>"
+        "<section kind=\"groupFooter\" field=\"Gruppo\" height=\"300\" newPageAfter=\"true\"><text x=\"0\" y=\"0\" width=\"3000\" height=\"300\">Fine gruppo</text></section>"
+        "<section kind=\"pageFooter\" height=\"400\"><special kind=\"pageNofM\" x=\"0\" y=\"100\" width=\"4000\" height=\"300\"/></section>"
+        "<section kind=\"reportFooter\" height=\"300\"><text x=\"0\" y=\"0\" width=\"5000\" height=\"300\">Fine</text></section>"));
+    std::vector<std::vector<QVariant>> rows;
+    for (int i = 1; i <= 400; ++i)
+        rows.push_back({QStringLiteral("Gruppo %1").arg(i / 90), QString(QStringLiteral("nota %1 ").arg(i)).repeated(1 + i % 7)});
+    report->Database().SetDataSource(rowsOf({{"Gruppo", K::Text}, {"Note", K::Memo}}, rows));
+    report->setPrintDate(QDate(2024, 3, 5));
+
+    const RenderedReport whole = report->render();
+    const LaidOutReport laidOut = report->layOut();
+    QVERIFY(whole.pages.size() > 10);
+    QCOMPARE(laidOut.pageCount(), int(whole.pages.size()));
+    auto texts = [](const RenderedPage &page) {
+        QStringList list;
+        for (const TextRun &run : runsOf(page))
+            list << QStringLiteral("%1@%2,%3").arg(run.text).arg(run.baseline.x()).arg(run.baseline.y());
+        return list;
+    };
+    for (int i = laidOut.pageCount() - 1; i >= 0; --i) {
+        const RenderedPage alone = laidOut.page(i);
+        QCOMPARE(texts(alone), texts(whole.pages[size_t(i)]));
+        QCOMPARE(alone.items.size(), whole.pages[size_t(i)].items.size());
+    }
+    QVERIFY(texts(laidOut.page(laidOut.pageCount() - 1))
+                .join(' ')
+                .contains(QStringLiteral("Pagina %1 di %1").arg(laidOut.pageCount())));
 }
 
 QTEST_MAIN(tst_ReportLayout)

@@ -1,0 +1,88 @@
+#pragma once
+
+// The SQLite engine behind a connection: the open handle, prepared
+// statements, and how values cross between the layer and the engine's
+// cells. Only the layer's own sources include this header; the forms see
+// Connection and Dataset.
+
+#include "platform/db/EngineError.h"
+#include "platform/db/FieldKind.h"
+#include "platform/db/Row.h"
+
+#include <QDateTime>
+#include <QString>
+#include <sqlite3.h>
+#include <vector>
+
+namespace db {
+
+// The open handle of a connection; closing it is the destructor's work.
+class Engine {
+public:
+    explicit Engine(sqlite3 *handle) : m_handle(handle) {}
+    ~Engine() { sqlite3_close_v2(m_handle); }
+    Engine(const Engine &) = delete;
+    Engine &operator=(const Engine &) = delete;
+
+    sqlite3 *handle() const { return m_handle; }
+
+    // Runs every statement of a SQLite text; the rows the last writing
+    // statement changed.
+    int execute(const QString &sqliteSql);
+    bool inTransaction() const { return !sqlite3_get_autocommit(m_handle); }
+    qint64 lastInsertId() const { return sqlite3_last_insert_rowid(m_handle); }
+    int changes() const { return sqlite3_changes(m_handle); }
+
+private:
+    sqlite3 *m_handle;
+};
+
+// Prepared statement that finalizes itself, whatever path leaves the scope.
+class Statement {
+public:
+    Statement(const Engine &engine, const QString &sql);
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    sqlite3_stmt *get() const { return m_statement; }
+    int columnCount() const { return sqlite3_column_count(m_statement); }
+
+    void bind(int position, const QVariant &value);
+    // True on a row, false at the end; the engine's message when it fails.
+    bool step();
+    // Steps to the end.
+    void run();
+
+    // The cells of the current row as the value types of their columns'
+    // kinds; a column whose kind is not known takes the type it stores.
+    void readRow(Row &row, class RowFormat &format) const;
+
+private:
+    sqlite3 *m_handle;
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+// How the cells of a query's columns are read: their kinds, and whether
+// each kind is known (an expression's is not).
+class RowFormat {
+public:
+    RowFormat(std::vector<FieldKind> kinds, std::vector<char> known);
+    int count() const { return int(m_kinds.size()); }
+
+private:
+    friend class Statement;
+    std::vector<FieldKind> m_kinds;
+    std::vector<char> m_known;
+};
+
+// The stored date form "YYYY-MM-DD HH:MM:SS" (or its date alone); an
+// invalid QDateTime for any other text.
+QDateTime parseStoredDate(const QString &text);
+bool looksLikeStoredDate(const QVariant &value);
+// The stored text of a date value.
+QString storedDateText(const QDateTime &value);
+
+// A name quoted for the engine's SQL.
+QString quoteName(const QString &name);
+
+} // namespace db

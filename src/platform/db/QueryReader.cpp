@@ -1,0 +1,139 @@
+#include "platform/db/QueryReader.h"
+
+#include <QRegularExpression>
+
+namespace db {
+
+namespace {
+
+RowFormat formatOf(const std::vector<Column> &columns)
+{
+    std::vector<FieldKind> kinds;
+    std::vector<char> known;
+    for (const Column &column : columns) {
+        kinds.push_back(column.kind);
+        known.push_back(!column.readOnly);
+    }
+    return RowFormat(std::move(kinds), std::move(known));
+}
+
+// The kind of an expression column, from its first value that is not Null;
+// text that is a stored date in every row makes a date column.
+FieldKind expressionKind(const std::vector<Row> &rows, int column)
+{
+    for (const Row &row : rows) {
+        const QVariant &v = row[column];
+        if (!v.isValid())
+            continue;
+        switch (v.typeId()) {
+        case QMetaType::LongLong: return FieldKind::Integer;
+        case QMetaType::Double: return FieldKind::Double;
+        case QMetaType::QByteArray: return FieldKind::Binary;
+        default: break;
+        }
+        if (!looksLikeStoredDate(v))
+            return FieldKind::Text;
+        for (const Row &other : rows)
+            if (other[column].isValid() && !looksLikeStoredDate(other[column]))
+                return FieldKind::Text;
+        return FieldKind::DateTime;
+    }
+    return FieldKind::Text;
+}
+
+} // namespace
+
+QueryReader::QueryReader(const Engine &engine, const QString &sqliteSql)
+    : m_engine(engine), m_statement(engine, sqliteSql)
+{
+}
+
+std::vector<Column> QueryReader::describeColumns() const
+{
+    static const QRegularExpression sizePattern(QStringLiteral("\\((\\d+)\\)"));
+    sqlite3_stmt *statement = m_statement.get();
+    std::vector<Column> columns(m_statement.columnCount());
+    for (int i = 0; i < int(columns.size()); ++i) {
+        Column &column = columns[i];
+        column.name = QString::fromUtf8(sqlite3_column_name(statement, i));
+        const char *table = sqlite3_column_table_name(statement, i);
+        const char *origin = sqlite3_column_origin_name(statement, i);
+        if (!table || !origin)
+            continue;
+        column.originTable = QString::fromUtf8(table);
+        column.originColumn = QString::fromUtf8(origin);
+        // SQLite reports a column as the query spelled it; the forms
+        // compare names as the table declares them.
+        if (column.name.compare(column.originColumn, Qt::CaseInsensitive) == 0)
+            column.name = column.originColumn;
+        const char *declared = nullptr;
+        int notNull = 0, primaryKey = 0, autoIncrement = 0;
+        if (sqlite3_table_column_metadata(m_engine.handle(), sqlite3_column_database_name(statement, i), table,
+                                          origin, &declared, nullptr, &notNull, &primaryKey, &autoIncrement)
+            != SQLITE_OK)
+            continue;
+        const QString decl = QString::fromUtf8(declared ? declared : "");
+        column.kind = kindFromDeclaredType(decl, autoIncrement);
+        const QRegularExpressionMatch size = sizePattern.match(decl);
+        if (column.kind == FieldKind::Text && size.hasMatch())
+            column.size = size.captured(1).toInt();
+        column.isKey = primaryKey;
+        column.readOnly = false;
+    }
+    return columns;
+}
+
+std::vector<Row> QueryReader::readRows(std::vector<Column> &columns)
+{
+    RowFormat format = formatOf(columns);
+    std::vector<Row> rows;
+    while (m_statement.step()) {
+        Row row(columns.size());
+        m_statement.readRow(row, format);
+        rows.push_back(std::move(row));
+    }
+    for (int i = 0; i < int(columns.size()); ++i) {
+        if (!columns[i].readOnly)
+            continue;
+        columns[i].kind = expressionKind(rows, i);
+        if (columns[i].kind != FieldKind::DateTime)
+            continue;
+        for (Row &row : rows)
+            if (row[i].isValid())
+                row[i] = parseStoredDate(row[i].toString());
+    }
+    return rows;
+}
+
+int QueryReader::visitRows(const std::vector<Column> &columns,
+                           const std::function<void(const QVariant *values)> &visit)
+{
+    RowFormat format = formatOf(columns);
+    Row row(columns.size());
+    int count = 0;
+    while (m_statement.step()) {
+        m_statement.readRow(row, format);
+        visit(row.data());
+        ++count;
+    }
+    return count;
+}
+
+Row readRowByKey(const Engine &engine, const QString &sqliteSql, const QVariant &key,
+                 const std::vector<Column> &columns)
+{
+    Statement statement(engine, sqliteSql);
+    statement.bind(1, key);
+    if (!statement.step() || statement.columnCount() != int(columns.size()))
+        return {};
+    RowFormat format = formatOf(columns);
+    Row row(columns.size());
+    statement.readRow(row, format);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].readOnly && columns[i].kind == FieldKind::DateTime && looksLikeStoredDate(row[i]))
+            row[i] = parseStoredDate(row[i].toString());
+    }
+    return row;
+}
+
+} // namespace db
