@@ -46,11 +46,6 @@ Compared comparedAs(int dataType)
     }
 }
 
-QString bracketed(const QString &column)
-{
-    return QLatin1Char('[') + column + QLatin1Char(']');
-}
-
 QString quotedText(const QString &text)
 {
     return QLatin1Char('\'') + QuoteSqlText(text) + QLatin1Char('\'');
@@ -161,8 +156,8 @@ void TfrmFiltri::lstCampiClick()
 void TfrmFiltri::fillValues(const QString &column)
 {
     reco = std::make_unique<db::Dataset>(&form_DB->Connessione);
-    reco->SQL().Add(QStringLiteral("select distinct ") + bracketed(column) + QStringLiteral(" from (") + ExportQuery
-                    + QStringLiteral(") ORDER BY ") + bracketed(column));
+    reco->SQL().Add(QStringLiteral("select distinct ") + BracketedColumn(column) + QStringLiteral(" from (") + ExportQuery
+                    + QStringLiteral(") ORDER BY ") + BracketedColumn(column));
     QStringList values;
     ShowingErrors([&] {
         reco->Open();
@@ -210,12 +205,12 @@ void TfrmFiltri::cmbDAChange(const QString &text)
 std::optional<QString> TfrmFiltri::boundCondition(const QString &column, bool lower, const QString &bound,
                                                   int dataType)
 {
-    const QString left = bracketed(column) + (lower ? QStringLiteral(" >=") : QStringLiteral(" <="));
+    const QString left = BracketedColumn(column) + (lower ? QStringLiteral(" >=") : QStringLiteral(" <="));
     switch (comparedAs(dataType)) {
     case Compared::Text:
         return left + quotedText(bound);
     case Compared::YesNo:
-        return bracketed(column) + QStringLiteral(" =")
+        return BracketedColumn(column) + QStringLiteral(" =")
             + (bound == QLatin1String("Si") ? QStringLiteral("True") : QStringLiteral("False"));
     case Compared::Date:
         if (const std::optional<QDateTime> at = ReadBoundDate(bound))

@@ -21,15 +21,6 @@ TfrmCalendario *frmCalendario = nullptr;
 
 namespace {
 
-template <typename Control>
-Control *bound(Control *control, const char *name, const char *field)
-{
-    control->setObjectName(QLatin1String(name));
-    control->setDataSource(&form_DB->SourceCalendario);
-    control->setDataField(QLatin1String(field));
-    return control;
-}
-
 ui::SpeedButton *smallButton(QWidget *parent, const char *name, const char *caption, const char *hint)
 {
     auto *button = new ui::SpeedButton(QLatin1String(caption), parent);

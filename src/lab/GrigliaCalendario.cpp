@@ -34,13 +34,6 @@ namespace {
 const QString GridKey = QStringLiteral("frmGrigliaCalendario");
 const QString KeyField = QStringLiteral("Id");
 
-QLineEdit *searchBox(QWidget *parent, const char *name)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
-
 ui::MaskEdit *dateBox(QWidget *parent, const char *name)
 {
     auto *box = new ui::MaskEdit(parent);
@@ -49,19 +42,14 @@ ui::MaskEdit *dateBox(QWidget *parent, const char *name)
     return box;
 }
 
-QString fieldText(const db::Dataset &set, const QString &field)
-{
-    return set.FieldByName(field)->AsString();
-}
-
 // "Patient - Type / Note", the type and the note only when there is one.
 QString summaryOf(const db::Dataset &set)
 {
-    QString summary = fieldText(set, QStringLiteral("Paziente")) + QStringLiteral(" - ");
-    const QString type = fieldText(set, QStringLiteral("TipologiaCalendario"));
+    QString summary = FieldText(set, "Paziente") + QStringLiteral(" - ");
+    const QString type = FieldText(set, "TipologiaCalendario");
     if (!type.isEmpty())
         summary += type + QStringLiteral(" / ");
-    summary += fieldText(set, QStringLiteral("Note"));
+    summary += FieldText(set, "Note");
     return summary;
 }
 
@@ -121,9 +109,9 @@ void TfrmGrigliaCalendario::buildSearchPanel()
     GroupBox1 = new QGroupBox(QStringLiteral("Ricerca per"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     // Created in tab order.
-    Edit2 = searchBox(GroupBox1, "Edit2");
-    Edit3 = searchBox(GroupBox1, "Edit3");
-    Edit5 = searchBox(GroupBox1, "Edit5");
+    Edit2 = Named(new QLineEdit(GroupBox1), "Edit2");
+    Edit3 = Named(new QLineEdit(GroupBox1), "Edit3");
+    Edit5 = Named(new QLineEdit(GroupBox1), "Edit5");
     maskDaData = dateBox(GroupBox1, "maskDaData");
     maskAData = dateBox(GroupBox1, "maskAData");
     MonthCalendar1 = new ui::MonthCalendar(GroupBox1);

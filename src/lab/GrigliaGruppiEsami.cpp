@@ -10,7 +10,6 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -65,17 +64,11 @@ void TfrmGrigliaGruppiEsami::buildSearchPanel()
     GroupBox1 = new QGroupBox(QStringLiteral("Cerca Per:"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     UseSearchPanelColour(GroupBox1);
-    Edit2 = new QLineEdit(GroupBox1);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit3 = new QLineEdit(GroupBox1);
-    Edit3->setObjectName(QStringLiteral("Edit3"));
+    Edit2 = Named(new QLineEdit(GroupBox1), "Edit2");
+    Edit3 = Named(new QLineEdit(GroupBox1), "Edit3");
     auto *boxes = new QGridLayout(GroupBox1);
-    boxes->addWidget(new QLabel(QStringLiteral("Descrizione"), GroupBox1), 0, 0);
-    boxes->addWidget(Edit2, 1, 0);
-    boxes->addWidget(new QLabel(QStringLiteral("Codice"), GroupBox1), 0, 1);
-    boxes->addWidget(Edit3, 1, 1);
+    LayOutSearchColumns(boxes, {{"Descrizione", Edit2}, {"Codice", Edit3}});
     boxes->setColumnStretch(0, 3);
-    boxes->setColumnStretch(1, 1);
     mainLayout()->addWidget(GroupBox1);
 
     auto *panel = new SearchPanel(this, &form_DB->SourceGruppiEsamiTestata, SearchKeys::MoveFocus, true);

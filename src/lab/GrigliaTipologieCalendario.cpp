@@ -5,10 +5,6 @@
 #include "lab/TipologiaCalendario.h"
 #include "platform/ui/DBGrid.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-
 TfrmGrigliaTipologieCalendario *frmGrigliaTipologieCalendario = nullptr;
 
 TfrmGrigliaTipologieCalendario::TfrmGrigliaTipologieCalendario(QWidget *parent)
@@ -25,16 +21,7 @@ TfrmGrigliaTipologieCalendario::TfrmGrigliaTipologieCalendario(QWidget *parent)
     setDeleteQuestion(QStringLiteral("Sei sicuro di voler eliminare la tipologia di Calendario ?"));
     setBlankRequiredFields({QStringLiteral("Descrizione")});
 
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    auto *searchRow = new QHBoxLayout;
-    searchRow->addWidget(new QLabel(QStringLiteral("Ricerca Per Descrizione"), this));
-    searchRow->addWidget(Edit1, 1);
-    mainLayout()->addLayout(searchRow);
-
-    auto *panel = new SearchPanel(this, &form_DB->SourceTipologiaCalendario, SearchKeys::None, true);
-    panel->addText(Edit1, QStringLiteral("Descrizione"));
-    setSearchPanel(panel);
+    Edit1 = addSearchRow(QStringLiteral("Ricerca Per Descrizione"), QStringLiteral("Descrizione"), SearchKeys::None);
 }
 
 DetailForm *TfrmGrigliaTipologieCalendario::detailForm() const

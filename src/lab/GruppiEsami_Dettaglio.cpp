@@ -29,13 +29,6 @@ namespace {
 
 const QString Question = QStringLiteral("Messaggio di avviso");
 
-template <typename Control>
-Control *named(Control *control, const char *name)
-{
-    control->setObjectName(QLatin1String(name));
-    return control;
-}
-
 } // namespace
 
 TfrmGruppiEsami_Dettaglio::TfrmGruppiEsami_Dettaglio(QWidget *parent)
@@ -62,7 +55,7 @@ TfrmGruppiEsami_Dettaglio::TfrmGruppiEsami_Dettaglio(QWidget *parent)
 
 void TfrmGruppiEsami_Dettaglio::buildRows()
 {
-    auto *panel = named(new QWidget(this), "Panel1");
+    auto *panel = Named(new QWidget(this), "Panel1");
     auto *rows = new QVBoxLayout(panel);
     rows->setContentsMargins(0, 0, 0, 0);
     ToolBar2 = new Toolbar(panel);
@@ -72,14 +65,14 @@ void TfrmGruppiEsami_Dettaglio::buildRows()
     spdInserisciEsami = ToolBar2->add(QStringLiteral("spdInserisciEsami"), QStringLiteral("Aggiungi"),
                                       QStringLiteral("Inserisce un nuovo Record"));
     spdAvantiEsami = ToolBar2->add(QStringLiteral("spdAvantiEsami"), QStringLiteral("Modifica"));
-    DBGrid1 = named(new ui::DBGrid(panel), "DBGrid1");
+    DBGrid1 = Named(new ui::DBGrid(panel), "DBGrid1");
     DBGrid1->setDataSource(&form_DB->SourceVisualizzaGruppiEsami_Righe);
     DBGrid1->Columns().Add(QStringLiteral("Codice"), 84);
     DBGrid1->Columns().Add(QStringLiteral("Descrizione"), 739);
 
     auto *byCode = new QHBoxLayout;
-    Edit1 = named(new QLineEdit(panel), "Edit1");
-    spdTrova = named(new ui::SpeedButton(QString(), panel), "spdTrova");
+    Edit1 = Named(new QLineEdit(panel), "Edit1");
+    spdTrova = Named(new ui::SpeedButton(QString(), panel), "spdTrova");
     spdTrova->setGlyph(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     spdTrova->setHint(QStringLiteral("Aggiungi dall'elenco degli esami"));
     byCode->addWidget(new QLabel(QStringLiteral("Aggiungi da Codice Esame"), panel));

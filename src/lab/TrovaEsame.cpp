@@ -12,7 +12,6 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -49,17 +48,11 @@ TfrmTrovaEsami::TfrmTrovaEsami(QWidget *parent)
 
     GroupBox1 = new QGroupBox(QStringLiteral("Cerca"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    Edit1 = new QLineEdit(GroupBox1);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit2 = new QLineEdit(GroupBox1);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit1 = Named(new QLineEdit(GroupBox1), "Edit1");
+    Edit2 = Named(new QLineEdit(GroupBox1), "Edit2");
     auto *boxes = new QGridLayout(GroupBox1);
-    boxes->addWidget(new QLabel(QStringLiteral("Codice"), GroupBox1), 0, 0);
-    boxes->addWidget(Edit1, 1, 0);
-    boxes->addWidget(new QLabel(QStringLiteral("Descrizione"), GroupBox1), 0, 1);
-    boxes->addWidget(Edit2, 1, 1);
+    LayOutSearchColumns(boxes, {{"Codice", Edit1}, {"Descrizione", Edit2}});
     boxes->setColumnStretch(1, 3);
-    boxes->setColumnStretch(0, 1);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(ToolBar1);

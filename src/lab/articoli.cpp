@@ -16,7 +16,6 @@
 #include <QAction>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScopeGuard>
@@ -28,13 +27,6 @@ namespace {
 
 const QString GridKey = QStringLiteral("Form2_Griglia");
 const QString KeyField = QStringLiteral("ID");
-
-QLineEdit *searchBox(QWidget *parent, const char *name)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
 
 } // namespace
 
@@ -77,24 +69,17 @@ void TForm2::buildSearchPanel()
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     UseSearchPanelColour(GroupBox1);
     // Created in tab order.
-    Edit2 = searchBox(GroupBox1, "Edit2");
-    Edit4 = searchBox(GroupBox1, "Edit4");
-    Edit1 = searchBox(GroupBox1, "Edit1");
+    Edit2 = Named(new QLineEdit(GroupBox1), "Edit2");
+    Edit4 = Named(new QLineEdit(GroupBox1), "Edit4");
+    Edit1 = Named(new QLineEdit(GroupBox1), "Edit1");
     BitBtn3 = new ui::BitBtn(QStringLiteral("reset"), GroupBox1);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
     BitBtn2 = new ui::BitBtn(QStringLiteral("cerca"), GroupBox1);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
 
     auto *boxes = new QGridLayout(GroupBox1);
-    const std::pair<const char *, QLineEdit *> labelled[] = {
-        {"Descrizione", Edit2}, {"Branca", Edit4}, {"Codice", Edit1}};
-    int column = 0;
-    for (const auto &[label, box] : labelled) {
-        boxes->addWidget(new QLabel(QString::fromLatin1(label), GroupBox1), 0, column);
-        boxes->addWidget(box, 1, column);
-        boxes->setColumnStretch(column, column == 0 ? 3 : 1);
-        ++column;
-    }
+    int column = LayOutSearchColumns(boxes, {{"Descrizione", Edit2}, {"Branca", Edit4}, {"Codice", Edit1}});
+    boxes->setColumnStretch(0, 3);
     boxes->addWidget(BitBtn3, 1, column++);
     boxes->addWidget(BitBtn2, 1, column);
     mainLayout()->addWidget(GroupBox1);

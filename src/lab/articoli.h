@@ -46,7 +46,6 @@ protected:
 private:
     void buildSearchPanel();
     QList<qint64> chosenKeys();
-    void openDetailOnFirstPage();
 };
 
 extern TForm2 *Form2;

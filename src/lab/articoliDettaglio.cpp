@@ -16,19 +16,6 @@
 
 TForm3 *Form3 = nullptr;
 
-namespace {
-
-template <typename Control>
-Control *bound(Control *control, const char *name, const char *field)
-{
-    control->setObjectName(QLatin1String(name));
-    control->setDataSource(&form_DB->Source1);
-    control->setDataField(QLatin1String(field));
-    return control;
-}
-
-} // namespace
-
 TForm3::TForm3(QWidget *parent)
     : DetailForm(&form_DB->Source1, parent)
 {

@@ -8,10 +8,6 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/DBGrid.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-
 TfrmCategoriePazienti_Griglia *frmCategoriePazienti_Griglia = nullptr;
 
 namespace {
@@ -35,15 +31,7 @@ TfrmCategoriePazienti_Griglia::TfrmCategoriePazienti_Griglia(QWidget *parent)
     RegisterStartupGrid(GridKey, DBGrid1);
     setDeleteQuestion(QStringLiteral("Sei sicuro di voler eliminare la Categoria?"));
 
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    auto *searchRow = new QHBoxLayout;
-    searchRow->addWidget(new QLabel(QStringLiteral("Ricerca per Descrizione"), this));
-    searchRow->addWidget(Edit1, 1);
-    mainLayout()->addLayout(searchRow);
-    auto *panel = new SearchPanel(this, &form_DB->SourceCategoriePazienti, SearchKeys::MoveFocus, true);
-    panel->addText(Edit1, QStringLiteral("Descrizione"));
-    setSearchPanel(panel);
+    Edit1 = addSearchRow(QStringLiteral("Ricerca per Descrizione"), QStringLiteral("Descrizione"), SearchKeys::MoveFocus);
 }
 
 DetailForm *TfrmCategoriePazienti_Griglia::detailForm() const

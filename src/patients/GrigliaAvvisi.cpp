@@ -7,10 +7,6 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-
 TfrmGrigliaAvvisi *frmGrigliaAvvisi = nullptr;
 
 namespace {
@@ -41,15 +37,7 @@ TfrmGrigliaAvvisi::TfrmGrigliaAvvisi(QWidget *parent)
     // Stored with a blank name, the new notice type opens with an empty one.
     setBlankRequiredFields({QStringLiteral("Descrizione")});
 
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    auto *searchRow = new QHBoxLayout;
-    searchRow->addWidget(new QLabel(QStringLiteral("Ricerca Per Descrizione"), this));
-    searchRow->addWidget(Edit1, 1);
-    mainLayout()->addLayout(searchRow);
-    auto *panel = new SearchPanel(this, &form_DB->SourceAvvisi, SearchKeys::MoveFocus, true);
-    panel->addText(Edit1, QStringLiteral("Descrizione"));
-    setSearchPanel(panel);
+    Edit1 = addSearchRow(QStringLiteral("Ricerca Per Descrizione"), QStringLiteral("Descrizione"), SearchKeys::MoveFocus);
 
     connect(this, &ui::Form::activated, this, &TfrmGrigliaAvvisi::FormActivate);
 }

@@ -1,6 +1,7 @@
 #include "patients/GrigliaComuni.h"
 
 #include "core/DB.h"
+#include "core/pattern/ControlConventions.h"
 #include "core/pattern/GridLayouts.h"
 #include "core/pattern/SearchPanel.h"
 #include "patients/ComuniDett.h"
@@ -9,7 +10,6 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 
 TfrmGrigliaComuni *frmGrigliaComuni = nullptr;
@@ -49,24 +49,21 @@ void TfrmGrigliaComuni::buildSearchPanel()
 {
     GroupBox1 = new QGroupBox(QStringLiteral("Cerca Per:"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    auto *boxes = new QGridLayout(GroupBox1);
-    int column = 0;
-    const auto addBox = [&](const char *label, const char *name) {
-        auto *box = new QLineEdit(GroupBox1);
-        box->setObjectName(QLatin1String(name));
-        boxes->addWidget(new QLabel(QString::fromLatin1(label), GroupBox1), 0, column);
-        boxes->addWidget(box, 1, column);
-        boxes->setColumnStretch(column, column == 0 ? 3 : 1);
-        ++column;
-        return box;
-    };
     // Created in tab order.
-    Edit2 = addBox("Descrizione", "Edit2");
-    Edit4 = addBox("Provincia", "Edit4");
-    Edit3 = addBox("Codice Istat", "Edit3");
-    Edit1 = addBox("Codice Belfiore", "Edit1");
-    Edit5 = addBox("Prefisso", "Edit5");
-    txtCap = addBox("Cap", "txtCap");
+    Edit2 = Named(new QLineEdit(GroupBox1), "Edit2");
+    Edit4 = Named(new QLineEdit(GroupBox1), "Edit4");
+    Edit3 = Named(new QLineEdit(GroupBox1), "Edit3");
+    Edit1 = Named(new QLineEdit(GroupBox1), "Edit1");
+    Edit5 = Named(new QLineEdit(GroupBox1), "Edit5");
+    txtCap = Named(new QLineEdit(GroupBox1), "txtCap");
+    auto *boxes = new QGridLayout(GroupBox1);
+    LayOutSearchColumns(boxes, {{"Descrizione", Edit2},
+                                {"Provincia", Edit4},
+                                {"Codice Istat", Edit3},
+                                {"Codice Belfiore", Edit1},
+                                {"Prefisso", Edit5},
+                                {"Cap", txtCap}});
+    boxes->setColumnStretch(0, 3);
     mainLayout()->addWidget(GroupBox1);
 
     // The conditions stand in this order, whatever the tab order.

@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -45,13 +44,6 @@ int rowColour(int patientColour, int categoryColour)
     if (isOwnColour(categoryColour))
         return categoryColour;
     return ui::clWhite;
-}
-
-QLineEdit *searchBox(QWidget *parent, const char *name)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
 }
 
 } // namespace
@@ -111,34 +103,30 @@ void TfrmGrigliaPazienti::buildSearchPanel()
     GroupBox1 = new QGroupBox(QStringLiteral("Ricerche Per :"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     // Created in tab order.
-    Edit1 = searchBox(GroupBox1, "Edit1");
-    Edit6 = searchBox(GroupBox1, "Edit6");
-    Edit2 = searchBox(GroupBox1, "Edit2");
+    Edit1 = Named(new QLineEdit(GroupBox1), "Edit1");
+    Edit6 = Named(new QLineEdit(GroupBox1), "Edit6");
+    Edit2 = Named(new QLineEdit(GroupBox1), "Edit2");
     DBLookupComboBox1 = new ui::DBLookupComboBox(GroupBox1);
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
     DBLookupComboBox1->setListSource(&form_DB->SourceCategoriePazienti);
     DBLookupComboBox1->setKeyField(QStringLiteral("Id"));
     DBLookupComboBox1->setListField(QStringLiteral("Descrizione"));
-    Edit3 = searchBox(GroupBox1, "Edit3");
-    Edit4 = searchBox(GroupBox1, "Edit4");
-    Edit5 = searchBox(GroupBox1, "Edit5");
+    Edit3 = Named(new QLineEdit(GroupBox1), "Edit3");
+    Edit4 = Named(new QLineEdit(GroupBox1), "Edit4");
+    Edit5 = Named(new QLineEdit(GroupBox1), "Edit5");
     Filtra = new ui::SpeedButton(QStringLiteral("cerca"), GroupBox1);
     Filtra->setObjectName(QStringLiteral("Filtra"));
     BitBtn3 = new ui::BitBtn(QStringLiteral("reset"), GroupBox1);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
 
     auto *boxes = new QGridLayout(GroupBox1);
-    const std::pair<const char *, QWidget *> labelled[] = {
-        {"Cognome", Edit1},   {"Nome", Edit6},      {"Comune", Edit2}, {"Categoria", DBLookupComboBox1},
-        {"Provincia", Edit3}, {"Cellulare", Edit4}, {" Note", Edit5},
-    };
-    int column = 0;
-    for (const auto &[label, box] : labelled) {
-        boxes->addWidget(new QLabel(QString::fromLatin1(label), GroupBox1), 0, column);
-        boxes->addWidget(box, 1, column);
-        boxes->setColumnStretch(column, 1);
-        ++column;
-    }
+    int column = LayOutSearchColumns(boxes, {{"Cognome", Edit1},
+                                             {"Nome", Edit6},
+                                             {"Comune", Edit2},
+                                             {"Categoria", DBLookupComboBox1},
+                                             {"Provincia", Edit3},
+                                             {"Cellulare", Edit4},
+                                             {" Note", Edit5}});
     boxes->addWidget(Filtra, 1, column++);
     boxes->addWidget(BitBtn3, 1, column);
     mainLayout()->addWidget(GroupBox1);

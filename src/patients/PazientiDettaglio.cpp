@@ -33,13 +33,6 @@ namespace {
 
 const QString ErrorCaption = QStringLiteral("Messaggio di errore");
 
-template <typename Control>
-Control *named(Control *control, const char *name)
-{
-    control->setObjectName(QLatin1String(name));
-    return control;
-}
-
 void listMunicipalities(ui::DBLookupComboBox *box)
 {
     box->setListSource(&form_DB->Source8);
@@ -50,11 +43,6 @@ void listMunicipalities(ui::DBLookupComboBox *box)
 void notTabStop(QWidget *control)
 {
     control->setFocusPolicy(Qt::ClickFocus);
-}
-
-QString fieldText(const db::Dataset &set, const char *field)
-{
-    return set.FieldByName(QLatin1String(field))->AsString();
 }
 
 } // namespace
@@ -94,7 +82,7 @@ void TfrmPazientiDettaglio::buildFields()
     // Created in tab order.
     DBCheckBox1 = bound(new ui::DBCheckBox(QStringLiteral("Annullato"), this), "DBCheckBox1", "Annullato");
     notTabStop(DBCheckBox1);
-    ColorBox1 = named(new ui::ColorBox(this), "ColorBox1");
+    ColorBox1 = Named(new ui::ColorBox(this), "ColorBox1");
     DBLookupComboBox4 = bound(new ui::DBLookupComboBox(this), "DBLookupComboBox4", "Categoria_ID");
     DBLookupComboBox4->setListSource(&form_DB->SourceCategoriePazienti);
     DBLookupComboBox4->setKeyField(QStringLiteral("ID"));
@@ -124,11 +112,11 @@ void TfrmPazientiDettaglio::buildFields()
     DBEdit16 = bound(new ui::DBEdit(this), "DBEdit16", "Internet");
     DBEdit13 = bound(new ui::DBEdit(this), "DBEdit13", "Note");
     DBCheckBox2 = bound(new ui::DBCheckBox(QStringLiteral("Consenso Privacy"), this), "DBCheckBox2", "PrivacyFirmata");
-    Button2 = named(new QPushButton(QStringLiteral("Calcola"), this), "Button2");
+    Button2 = Named(new QPushButton(QStringLiteral("Calcola"), this), "Button2");
     Button2->setAutoDefault(false);
 
     const auto smallButton = [this](const char *name, const char *caption, const char *hint) {
-        auto *button = named(new ui::SpeedButton(QLatin1String(caption), this), name);
+        auto *button = Named(new ui::SpeedButton(QLatin1String(caption), this), name);
         button->setHint(QString::fromUtf8(hint));
         button->setFocusPolicy(Qt::NoFocus);
         return button;
@@ -356,9 +344,9 @@ void TfrmPazientiDettaglio::Button2Click()
         return;
     }
     setModified(true);
-    const QString code = ComputeFiscalCode(fieldText(set, "Cognome"), fieldText(set, "Nome"),
+    const QString code = ComputeFiscalCode(FieldText(set, "Cognome"), FieldText(set, "Nome"),
                                            set.FieldByName(QStringLiteral("DataNascita"))->AsDateTime().date(),
-                                           fieldText(set, "Sesso"), municipalityCode);
+                                           FieldText(set, "Sesso"), municipalityCode);
     if (code.isEmpty()) {
         ui::MessageService::messageBox(this,
                                        QStringLiteral("Attenzione questa funzione non può calcolare il codice fiscale "
@@ -380,7 +368,7 @@ void TfrmPazientiDettaglio::DBEdit11Exit()
     const db::Dataset &set = dataset();
     if (DBEdit11->text().isEmpty() || !set.Active() || set.FieldByName(QStringLiteral("CodFiscale"))->IsNull())
         return;
-    const QString code = fieldText(set, "CodFiscale");
+    const QString code = FieldText(set, "CodFiscale");
     int others = 0;
     const bool counted = RunShowingErrors(this, [&] {
         db::Command query(&form_DB->Connessione);
@@ -459,29 +447,12 @@ void TfrmPazientiDettaglio::listStreets(const QString &municipality)
     streets.Open();
 }
 
-namespace {
-
-// Positions a shared list on a record's key; a key that no row has any
-// more is said in words rather than silently showing another row.
-bool locateOrTell(QWidget *form, db::Dataset &list, const QString &field, const QVariant &value,
-                  const QString &missing)
-{
-    bool found = false;
-    if (!RunShowingErrors(form, [&] { found = list.Locate(field, value); }))
-        return false;
-    if (!found)
-        ui::MessageService::messageBox(form, missing, ErrorCaption, ui::MessageButtons::Ok, ui::MessageIcon::Error);
-    return found;
-}
-
-} // namespace
-
 void TfrmPazientiDettaglio::SpeedButton3Click()
 {
-    const QString municipality = fieldText(dataset(), "Comune");
+    const QString municipality = FieldText(dataset(), "Comune");
     if (municipality.isEmpty())
         return;
-    if (locateOrTell(this, form_DB->Table8, QStringLiteral("COMUNE"), municipality,
+    if (LocateOrTell(this, form_DB->Table8, QStringLiteral("COMUNE"), municipality,
                      QStringLiteral("Attenzione il comune %1 non è più presente in archivio.").arg(municipality)))
         frmComuniDett->ShowModal();
 }
@@ -492,7 +463,7 @@ void TfrmPazientiDettaglio::SpeedButton4Click()
     if (category < 1)
         return;
     db::Dataset &categories = form_DB->TableCategoriePazienti;
-    if (!locateOrTell(this, categories, QStringLiteral("Id"), category,
+    if (!LocateOrTell(this, categories, QStringLiteral("Id"), category,
                       QStringLiteral("Attenzione la categoria del paziente non è più presente in archivio.")))
         return;
     frmCategoriePazienti->selectStoredColour(categories.FieldByName(QStringLiteral("ColoreCategoria"))->AsInteger());

@@ -25,11 +25,6 @@ constexpr int CardsPerTransaction = 200;
 // Cards named one by one in the closing message.
 constexpr int NamedNotes = 20;
 
-QString text(const db::Dataset &set, const char *field)
-{
-    return set.FieldByName(QLatin1String(field))->AsString();
-}
-
 // --- export -------------------------------------------------------------------
 
 const QString ExportSql = QStringLiteral(
@@ -48,21 +43,21 @@ QString patientCard(qint64 id)
     if (row->RecordCount() < 1)
         return {};
     Vcard4 card;
-    card.FamilyName = text(*row, "Cognome");
-    card.GivenName = text(*row, "Nome");
+    card.FamilyName = FieldText(*row, "Cognome");
+    card.GivenName = FieldText(*row, "Nome");
     if (!row->FieldByName(QStringLiteral("DataNascita"))->IsNull())
         card.Birthday = VCardDateText(row->FieldByName(QStringLiteral("DataNascita"))->AsDateTime().date());
-    card.Categories = text(*row, "Categoria");
-    card.TelHome1 = text(*row, "Telefono");
-    card.CellHome1 = text(*row, "Cellulare");
-    card.EmailHome1 = text(*row, "EMail");
-    card.LocalityHome = text(*row, "Comune");
-    card.StreetHome = text(*row, "Via");
-    card.HouseNumberHome = text(*row, "Numero");
-    card.PostalCodeHome = text(*row, "Cap");
-    card.UrlHome = text(*row, "Internet");
-    card.FaxHome = text(*row, "Fax");
-    card.Note = text(*row, "Note");
+    card.Categories = FieldText(*row, "Categoria");
+    card.TelHome1 = FieldText(*row, "Telefono");
+    card.CellHome1 = FieldText(*row, "Cellulare");
+    card.EmailHome1 = FieldText(*row, "EMail");
+    card.LocalityHome = FieldText(*row, "Comune");
+    card.StreetHome = FieldText(*row, "Via");
+    card.HouseNumberHome = FieldText(*row, "Numero");
+    card.PostalCodeHome = FieldText(*row, "Cap");
+    card.UrlHome = FieldText(*row, "Internet");
+    card.FaxHome = FieldText(*row, "Fax");
+    card.Note = FieldText(*row, "Note");
     const qint64 key = row->FieldByName(QStringLiteral("Ide"))->AsLargeInt();
     if (key > 0)
         card.UidRead = UidPrefix + QString::number(key);
@@ -300,8 +295,8 @@ void VCardImport::writePatient(const Vcard4 &card, const QDate &birth)
     if (!card.Categories.isEmpty())
         m_patient.FieldByName(QStringLiteral("Categoria_ID"))->SetValue(categoryKey(card.Categories));
     const PatientDisplayNames names =
-        BuildPatientDisplayNames(text(m_patient, "Cognome"), text(m_patient, "Nome"), text(m_patient, "CodFiscale"),
-                                 text(m_patient, "DataNascita"));
+        BuildPatientDisplayNames(FieldText(m_patient, "Cognome"), FieldText(m_patient, "Nome"), FieldText(m_patient, "CodFiscale"),
+                                 FieldText(m_patient, "DataNascita"));
     m_patient.FieldByName(QStringLiteral("NominativoDocumenti"))->SetAsString(names.NominativoDocumenti);
     m_patient.FieldByName(QStringLiteral("NominativoVisualizzato"))->SetAsString(names.NominativoVisualizzato);
 }

@@ -46,11 +46,6 @@ std::optional<QString> dateLiteral(const QString &text)
         .arg(at->time().second());
 }
 
-QString bracketed(const QString &column)
-{
-    return QLatin1Char('[') + column + QLatin1Char(']');
-}
-
 } // namespace
 
 frmFiltro::frmFiltro(QWidget *parent)
@@ -146,8 +141,8 @@ void frmFiltro::lstCampiFiltro_Click()
 void frmFiltro::fillValues(const QString &column)
 {
     m_values = std::make_unique<db::Dataset>(funz::DbConnection.get());
-    m_values->SQL().Add(QStringLiteral("select distinct ") + bracketed(column) + QStringLiteral(" from (")
-                        + funz::PrintQuery + QStringLiteral(") ORDER BY ") + bracketed(column));
+    m_values->SQL().Add(QStringLiteral("select distinct ") + BracketedColumn(column) + QStringLiteral(" from (")
+                        + funz::PrintQuery + QStringLiteral(") ORDER BY ") + BracketedColumn(column));
     try {
         m_values->Open();
         const db::Field *field = m_values->FieldByName(column);
@@ -189,13 +184,13 @@ void frmFiltro::refuse(const QString &text, bool stopIcon)
 std::optional<QString> frmFiltro::boundCondition(const QString &column, const QString &op,
                                                  const QString &bound, int adoType)
 {
-    const QString left = bracketed(column) + op;
+    const QString left = BracketedColumn(column) + op;
     switch (adoType) {
     case AdoText:
     case AdoLongText:
         return left + QLatin1Char('\'') + QuoteSqlText(bound) + QLatin1Char('\'');
     case AdoBoolean:
-        return bracketed(column) + (bound == QLatin1String("Si") ? QStringLiteral(" = True")
+        return BracketedColumn(column) + (bound == QLatin1String("Si") ? QStringLiteral(" = True")
                                                                  : QStringLiteral(" = False"));
     case AdoDate:
         if (const std::optional<QString> date = dateLiteral(bound))

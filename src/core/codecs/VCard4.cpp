@@ -40,7 +40,8 @@ QString streetWithNumber(const QString &street, const QString &number)
 void writeAddress(CardText &card, const QString &prefix, const QString &street, const QString &number,
                   const QString &locality, const QString &region, const QString &postalCode)
 {
-    if (street.isEmpty())
+    // A town or a postcode without a street is still the patient's address.
+    if (street.isEmpty() && number.isEmpty() && locality.isEmpty() && region.isEmpty() && postalCode.isEmpty())
         return;
     card.line(prefix + QStringLiteral(";;") + streetWithNumber(street, number) + QLatin1Char(';')
               + VCardEscape(locality) + QLatin1Char(';') + VCardEscape(region) + QLatin1Char(';')
@@ -170,9 +171,38 @@ QString decodeQuotedPrintable(const QString &value, const QString &charset)
     return decodeBytes(bytes, charset);
 }
 
+// The n-th component (from 1) of a value: split at the semicolons no
+// backslash escapes, with the escapes \, \; \\ and \n read as the comma,
+// semicolon, backslash and line break they stand for (address books
+// escape every comma: "Piazza Navona\, 3"); any other backslash stays.
+// Empty past the last component.
+QString component(const QString &value, int n)
+{
+    QString text;
+    int index = 1;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        QChar c = value.at(i);
+        if (c == u'\\' && i + 1 < value.size()) {
+            const QChar next = value.at(i + 1);
+            if (next == u',' || next == u';' || next == u'\\' || next == u'n' || next == u'N') {
+                c = next == u'n' || next == u'N' ? QChar(u'\n') : next;
+                ++i;
+            }
+        } else if (c == u';') {
+            if (index == n)
+                return text;
+            ++index;
+            continue;
+        }
+        if (index == n)
+            text += c;
+    }
+    return index == n ? text : QString();
+}
+
 QString first(const QString &value)
 {
-    return NthField(value, 1, ';');
+    return component(value, 1);
 }
 
 // The value up to its first "T": a date without its time.
@@ -246,20 +276,20 @@ void splitStreet(const QString &component, QString &street, QString &number)
 void readAddress(Vcard4 &card, const PropertyName &property, const QString &value)
 {
     const bool work = property.is("WORK") && !property.is("HOME");
-    splitStreet(NthField(value, 3, ';'), work ? card.StreetWork : card.StreetHome,
+    splitStreet(component(value, 3), work ? card.StreetWork : card.StreetHome,
                 work ? card.HouseNumberWork : card.HouseNumberHome);
-    (work ? card.LocalityWork : card.LocalityHome) = NthField(value, 4, ';');
-    (work ? card.RegionWork : card.RegionHome) = NthField(value, 5, ';');
-    (work ? card.PostalCodeWork : card.PostalCodeHome) = NthField(value, 6, ';');
+    (work ? card.LocalityWork : card.LocalityHome) = component(value, 4);
+    (work ? card.RegionWork : card.RegionHome) = component(value, 5);
+    (work ? card.PostalCodeWork : card.PostalCodeHome) = component(value, 6);
 }
 
 void readName(Vcard4 &card, const QString &value)
 {
-    card.FamilyName = NthField(value, 1, ';');
-    card.GivenName = NthField(value, 2, ';');
-    card.AdditionalNames = NthField(value, 3, ';');
-    card.HonorificPrefixes = NthField(value, 4, ';');
-    card.HonorificSuffixes = NthField(value, 5, ';');
+    card.FamilyName = component(value, 1);
+    card.GivenName = component(value, 2);
+    card.AdditionalNames = component(value, 3);
+    card.HonorificPrefixes = component(value, 4);
+    card.HonorificSuffixes = component(value, 5);
 }
 
 void readProperty(Vcard4 &card, const PropertyName &property, const QString &value)
@@ -333,6 +363,12 @@ QString VCardEscape(const QString &text)
 {
     QString escaped = text;
     escaped.replace(QLatin1Char(';'), QLatin1Char(','));
+    // A line break written as such would end the property: the rest of a
+    // note would be lost, or read as properties of its own.
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    escaped.replace(QLatin1String("\r\n"), QLatin1String("\\n"));
+    escaped.replace(QLatin1Char('\r'), QLatin1String("\\n"));
+    escaped.replace(QLatin1Char('\n'), QLatin1String("\\n"));
     return escaped;
 }
 

@@ -63,22 +63,24 @@ struct Vcard4 {
 
 // The text of one card: an empty line, "BEGIN:VCARD" ... "END:VCARD", each
 // line ended by LF. A line is written only for a field that is not empty;
-// ";" inside a value becomes "," so that it cannot split the components.
+// every value but the photo's path and the home page goes through
+// VCardEscape, so that none can split the components or end its line.
 QString WriteVCard(Vcard4 card);
 
 // Every card of the file, in file order; empty when the file is missing or
 // holds no card. The bytes are read as UTF-8, or as Latin-1 when they are
 // not valid UTF-8. Line ends with CR, folded lines, type parameters in any
 // form ("TEL;HOME:", "TEL;TYPE=home:", TYPE="voice,home"), grouped names
-// ("item1.ADR") and quoted-printable values are understood. Throws
-// HelperError when the file exists but cannot be read.
+// ("item1.ADR"), quoted-printable values and the escapes \, \; \\ \n are
+// understood. Throws HelperError when the file exists but cannot be read.
 QList<Vcard4> ReadVCards(const QString &path);
 
 // Writes the text of one or more cards to the file as UTF-8, replacing it.
 // Throws HelperError when the file cannot be written.
 void SaveVCards(const QString &path, const QString &cards);
 
-// Every ";" replaced by ",".
+// Every ";" replaced by ","; a backslash written "\\" and a line break "\n",
+// so that the reader gets the value back whole.
 QString VCardEscape(const QString &text);
 // Every ";" and "," left out.
 QString VCardStripSeparators(const QString &text);

@@ -7,6 +7,11 @@
 #include <QLocale>
 #include <cmath>
 
+QString BracketedColumn(const QString &column)
+{
+    return QLatin1Char('[') + column + QLatin1Char(']');
+}
+
 bool IsKeyLikeColumn(const QString &name)
 {
     const QString upper = name.toUpper();

@@ -9,6 +9,9 @@
 // of values, and every range becomes a condition of a WHERE clause and a
 // line of a readable description.
 
+// A column name as the query text names it: "[Data Nascita]".
+QString BracketedColumn(const QString &column);
+
 // A column that only links records or marks them cancelled, which means
 // nothing to filter or export: "ID", any name holding "_ID" or "ID_", and
 // "ANNULLATO", without regard to letter case.

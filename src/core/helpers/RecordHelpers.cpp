@@ -92,6 +92,11 @@ qint64 lastCounter(db::Dataset &dataset)
 
 } // namespace
 
+QString FieldText(const db::Dataset &dataset, const char *field)
+{
+    return dataset.FieldByName(QLatin1String(field))->AsString();
+}
+
 void ApplyFieldDefaults(const QString &tableName, db::Dataset &target, db::Dataset &defaults)
 {
     const DefaultsOfTable rows(defaults, tableName);

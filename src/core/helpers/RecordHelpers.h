@@ -24,6 +24,9 @@ struct SaveResult {
     explicit operator bool() const { return saved; }
 };
 
+// The current record's value of the field as text ("" for a null).
+QString FieldText(const db::Dataset &dataset, const char *field);
+
 // Sets the columns of target, already on its new record, to the defaults
 // stored in Personalizzazioni for tableName, in the order the defaults
 // dataset reads them (column name). Tipo "t" is text as stored, "n" a

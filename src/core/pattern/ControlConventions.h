@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLatin1String>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -16,6 +17,14 @@ class ColorBox;
 
 // The keyboard and colour conventions of the main program's forms, hung on
 // a control once.
+
+// A control under the object name the form's handlers and tests find it by.
+template <typename Control>
+Control *Named(Control *control, const char *name)
+{
+    control->setObjectName(QLatin1String(name));
+    return control;
+}
 
 // Aqua while the control has the focus, white once it is left.
 void UseFocusColours(QWidget *control);

@@ -17,6 +17,9 @@
 #include "platform/ui/SpeedButton.h"
 
 #include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QVBoxLayout>
@@ -82,6 +85,19 @@ ListForm::ListForm(ui::DataSource *source, QWidget *parent)
 db::Dataset &ListForm::dataset() const
 {
     return *m_source->DataSet();
+}
+
+QLineEdit *ListForm::addSearchRow(const QString &caption, const QString &fieldName, SearchKeys keys)
+{
+    auto *box = Named(new QLineEdit(this), "Edit1");
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(caption, this));
+    row->addWidget(box, 1);
+    mainLayout()->addLayout(row);
+    auto *panel = new SearchPanel(this, m_source, keys, true);
+    panel->addText(box, fieldName);
+    setSearchPanel(panel);
+    return box;
 }
 
 void ListForm::setDeleteQuestion(const QString &question, bool honoursEliminaSenzaConferma)

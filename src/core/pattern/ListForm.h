@@ -6,9 +6,11 @@
 #include <QStringList>
 
 class QAction;
+class QLineEdit;
 class QMenu;
 class QVBoxLayout;
 class SearchPanel;
+enum class SearchKeys;
 class Toolbar;
 class DetailForm;
 
@@ -97,6 +99,9 @@ protected:
 
     // The form's design.
     void setSearchPanel(SearchPanel *panel) { m_search = panel; }
+    // The one-box search of a short list: a row under the grid with the
+    // caption and a box "Edit1" that filters fieldName as it is typed.
+    QLineEdit *addSearchRow(const QString &caption, const QString &fieldName, SearchKeys keys);
     void setDeleteQuestion(const QString &question, bool honoursEliminaSenzaConferma = false);
     // New records of tableName get the defaults stored for it.
     void setFieldDefaults(const QString &tableName, db::Dataset *defaults);

@@ -14,6 +14,8 @@
 #include "platform/ui/MonthCalendar.h"
 
 #include <QDate>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
 
@@ -45,6 +47,18 @@ QString checkedDate(const ui::MaskEdit *box)
 }
 
 } // namespace
+
+int LayOutSearchColumns(QGridLayout *grid, std::initializer_list<std::pair<const char *, QWidget *>> columns)
+{
+    int column = 0;
+    for (const auto &[caption, box] : columns) {
+        grid->addWidget(new QLabel(QString::fromUtf8(caption), grid->parentWidget()), 0, column);
+        grid->addWidget(box, 1, column);
+        grid->setColumnStretch(column, 1);
+        ++column;
+    }
+    return column;
+}
 
 SearchPanel::SearchPanel(QWidget *form, ui::DataSource *source, SearchKeys keys, bool searchAsYouType)
     : QObject(form), m_form(form), m_source(source), m_keys(keys), m_asYouType(searchAsYouType)

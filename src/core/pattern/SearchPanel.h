@@ -5,7 +5,10 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
+class QGridLayout;
 class QLineEdit;
 class QWidget;
 
@@ -18,6 +21,11 @@ class DBLookupComboBox;
 class MaskEdit;
 class MonthCalendar;
 } // namespace ui
+
+// The boxes of a search panel side by side, each under its caption, in rows
+// 0 and 1 of the grid from column 0, each column stretching by 1. Answers
+// the first column left free, for the panel's buttons.
+int LayOutSearchColumns(QGridLayout *grid, std::initializer_list<std::pair<const char *, QWidget *>> columns);
 
 // What the keys do in a list's text search boxes.
 enum class SearchKeys {

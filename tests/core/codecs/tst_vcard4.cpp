@@ -90,6 +90,7 @@ private Q_SLOTS:
     void readsNoCardWhereThereIsNone();
     void readsTheTextAsUtf8OrElseLatin1();
     void roundTripKeepsEveryWrittenField();
+    void noteOfSeveralLinesComesBackWhole();
     void savesUtf8();
     void unwritableFileIsAnError();
     void birthDates_data();
@@ -134,6 +135,11 @@ void TestVCard4::writesTheLinesOfEachField_data()
     QTest::newRow("street with its number") << numbered
                                             << "\nBEGIN:VCARD\nVERSION:4.0\nADR;HOME:;;Via Roma N°12/A;Roma;;00100\n"
                                                "END:VCARD\n";
+    Vcard4 town;
+    town.LocalityWork = "Roma";
+    town.PostalCodeWork = "00100";
+    QTest::newRow("town without a street") << town
+                                           << "\nBEGIN:VCARD\nVERSION:4.0\nADR;WORK:;;;Roma;;00100\nEND:VCARD\n";
     Vcard4 uid;
     uid.UidRead = "tolvanerap57";
     QTest::newRow("uid read alone") << uid << "\nBEGIN:VCARD\nVERSION:4.0\nUID:tolvanerap57\nEND:VCARD\n";
@@ -167,6 +173,7 @@ void TestVCard4::separatorHelpers()
     QCOMPARE(VCardEscape("a;b;,c"), QString("a,b,,c"));
     QCOMPARE(VCardStripSeparators("a;b;,c"), QString("abc"));
     QCOMPARE(VCardEscape(QString()), QString());
+    QCOMPARE(VCardEscape("C:\\dati\r\nriga\rdue\ntre"), QString("C:\\\\dati\\nriga\\ndue\\ntre"));
 }
 
 void TestVCard4::readsWhatOtherProgramsWrite_data()
@@ -224,6 +231,11 @@ void TestVCard4::readsWhatOtherProgramsWrite_data()
         << QString::fromUtf8("FamilyName=Fornò|GivenName=Nicolò|Note=primaseconda");
     QTest::newRow("quoted-printable in Latin-1")
         << card("N;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:Forn=F2;;;;\n") << QString::fromUtf8("FamilyName=Fornò");
+    QTest::newRow("escapes read as the characters they stand for")
+        << card("ADR;HOME:;;Piazza Navona\\, 3;Roma;;00186;\nN:D'Angelo\\;Rossi;Luca;;;\n"
+                "NOTE:prima riga\\nseconda\\, terza\\\\fine\\x\n")
+        << "StreetHome=Piazza Navona, 3|LocalityHome=Roma|PostalCodeHome=00186|FamilyName=D'Angelo;Rossi|"
+           "GivenName=Luca|Note=prima riga\nseconda, terza\\fine\\x";
     QTest::newRow("lines without a name or a colon are ignored") << card(":x\nsenza due punti\nN:Rossi;;;;\n")
                                                                  << "FamilyName=Rossi";
 }
@@ -296,6 +308,20 @@ void TestVCard4::roundTripKeepsEveryWrittenField()
     const QList<Vcard4> cards = ReadVCards(path);
     QCOMPARE(cards.size(), 2);
     verifyFields(cards.at(1), expected);
+}
+
+// A line of the note that looks like a property must not become one.
+void TestVCard4::noteOfSeveralLinesComesBackWhole()
+{
+    Vcard4 card;
+    card.FamilyName = "Rossi";
+    card.Note = "prima riga\r\nUID:tolvanerap5\nC:\\dati\\n";
+    const QString path = m_dir.filePath("note.vcf");
+    SaveVCards(path, WriteVCard(card));
+    const QList<Vcard4> cards = ReadVCards(path);
+    QCOMPARE(cards.size(), 1);
+    QCOMPARE(cards.first().Note, QString("prima riga\nUID:tolvanerap5\nC:\\dati\\n"));
+    QCOMPARE(cards.first().UidRead, QString());
 }
 
 void TestVCard4::savesUtf8()

@@ -1,5 +1,7 @@
 #include "CoreFixture.h"
 
+#include "core/DB.h"
+
 #include <QFile>
 #include <stdexcept>
 
@@ -40,4 +42,33 @@ void ProgramFolderFixture::installStandInPrinter() const
 QString sqliteText(const QString &text)
 {
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+QStringList MessagesShown(const ui::MessageService::Script &script)
+{
+    QStringList texts;
+    for (const ui::ShownMessage &message : script.messages())
+        texts.append(message.title + QStringLiteral(": ") + message.text);
+    return texts;
+}
+
+ProgramFixture::ProgramFixture(ReferenceData data)
+    : m_database(data)
+{
+}
+
+ProgramFixture::~ProgramFixture()
+{
+    m_data.reset();
+    form_DB = nullptr;
+}
+
+void ProgramFixture::connectDataModule()
+{
+    m_data = std::make_unique<Tform_DB>();
+    form_DB = m_data.get();
+    NomeComputer = testWorkstation();
+    m_data->Connessione.setConnectionString(m_database.connectionString());
+    m_data->Connessione.Open();
+    m_data->cmdConnessioneClick();
 }

@@ -56,10 +56,7 @@ QStringList ExporterFixture::visitColumns()
 
 QStringList ExporterFixture::shownMessages() const
 {
-    QStringList shown;
-    for (const ui::ShownMessage &message : m_script.messages())
-        shown << message.title + QStringLiteral(": ") + message.text;
-    return shown;
+    return MessagesShown(m_script);
 }
 
 void ExporterFixture::chooseQuery(const QString &description)

@@ -8,7 +8,7 @@
 
 LabFixture::LabFixture()
 {
-    m_database.exec(QStringLiteral(
+    exec(QStringLiteral(
         "insert into Esami (Id, Codice, Descrizione, DescrizioneRicerca, Branca, Branca_id) values"
         " (7, 'A12', 'Emocromo', 'A12 - Emocromo', 'Laboratorio analisi chimico cliniche e microbiologiche', 11),"
         " (9, 'B01', 'Ecografia addome', 'B01 - Ecografia addome',"
@@ -23,28 +23,13 @@ LabFixture::LabFixture()
         "insert into GruppoEsami (Id, Codice, Descrizione) values (1, 'G1', 'Controllo base'), (2, 'G2', 'Cuore');"
         "insert into GruppoEsami_Righe (Id, Gruppo_Esame_ID, Esame_Id, Ordine) values"
         " (1, 1, 12, 2), (2, 1, 7, 1), (3, 1, null, 3);"));
-    m_data = std::make_unique<Tform_DB>();
-    form_DB = m_data.get();
-    NomeComputer = testWorkstation();
-    m_data->Connessione.setConnectionString(m_database.connectionString());
-    m_data->Connessione.Open();
-    m_data->cmdConnessioneClick();
+    connectDataModule();
     CreateLabForms(nullptr);
 }
 
 LabFixture::~LabFixture()
 {
     DeleteLabForms();
-    m_data.reset();
-    form_DB = nullptr;
-}
-
-QStringList LabFixture::shownMessages() const
-{
-    QStringList texts;
-    for (const ui::ShownMessage &message : m_script.messages())
-        texts.append(message.title + QStringLiteral(": ") + message.text);
-    return texts;
 }
 
 void LabFixture::locateExam(int id) const

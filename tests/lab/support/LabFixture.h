@@ -6,7 +6,6 @@
 #include "platform/ui/MessageService.h"
 
 #include <QStringList>
-#include <memory>
 
 namespace ui {
 class DBGrid;
@@ -26,30 +25,16 @@ class DBGrid;
 // 90.62 Emocromo completo.
 // Groups: 1 G1 "Controllo base" with Emocromo (Ordine 1), Elettrocardiogramma
 // (Ordine 2) and a row without exam; 2 G2 "Cuore", without rows.
-class LabFixture {
+class LabFixture : public ProgramFixture {
 public:
     LabFixture();
     ~LabFixture();
 
     static QList<int> examsInOrder() { return {7, 9, 12, 15, 27}; }
 
-    QString databasePath() const { return m_database.path(); }
-    const TestDatabase &database() const { return m_database; }
-    void exec(const QString &sql) const { m_database.exec(sql); }
-    QString scalar(const QString &sql) const { return m_database.scalar(sql); }
-    QStringList shownMessages() const; // "title: text"
-    void clearMessages() { m_script.clear(); }
-    ui::MessageService::Script &script() { return m_script; }
-    const ProgramFolderFixture &program() const { return m_program; }
 
     db::Dataset &exams() const { return form_DB->Table1; }
     void locateExam(int id) const;
     // Marks rows of the grid as a Ctrl+click on each does.
     static void ctrlClickRows(ui::DBGrid *grid, const QList<int> &rows);
-
-private:
-    ProgramFolderFixture m_program;
-    TestDatabase m_database;
-    ui::MessageService::Script m_script;
-    std::unique_ptr<Tform_DB> m_data;
 };

@@ -1,5 +1,6 @@
 #include "LabForms.h"
 
+#include "core/support/CoreFixture.h"
 #include "lab/GrigliaGruppiEsami.h"
 #include "lab/GrigliaPianoLavoro.h"
 #include "lab/GruppiEsami_Dettaglio.h"
@@ -11,17 +12,6 @@
 #include "lab/TrovaEsame.h"
 #include "lab/articoli.h"
 #include "lab/articoliDettaglio.h"
-
-namespace {
-
-template <typename TForm>
-void destroy(TForm *&form)
-{
-    delete form;
-    form = nullptr;
-}
-
-} // namespace
 
 void CreateLabForms(QWidget *owner)
 {
@@ -40,15 +30,15 @@ void CreateLabForms(QWidget *owner)
 
 void DeleteLabForms()
 {
-    destroy(frmPiano_Lavoro_Dettaglio);
-    destroy(frmModifica_PianoLavoro_Esami);
-    destroy(frmModifica_PianoLavoro_Pazienti);
-    destroy(frmGrigliaPianoLavoro);
-    destroy(frmModifica_GruppoLavoro_Righe_Esami);
-    destroy(frmGruppiEsami_Dettaglio);
-    destroy(frmGrigliaGruppiEsami);
-    destroy(frmTrovaEsami);
-    destroy(frmModificaEtichette);
-    destroy(Form3);
-    destroy(Form2);
+    DeleteForm(frmPiano_Lavoro_Dettaglio);
+    DeleteForm(frmModifica_PianoLavoro_Esami);
+    DeleteForm(frmModifica_PianoLavoro_Pazienti);
+    DeleteForm(frmGrigliaPianoLavoro);
+    DeleteForm(frmModifica_GruppoLavoro_Righe_Esami);
+    DeleteForm(frmGruppiEsami_Dettaglio);
+    DeleteForm(frmGrigliaGruppiEsami);
+    DeleteForm(frmTrovaEsami);
+    DeleteForm(frmModificaEtichette);
+    DeleteForm(Form3);
+    DeleteForm(Form2);
 }

@@ -1,22 +1,10 @@
 #include "NoticesFixture.h"
 
-#include "PatientsFixture.h"
 #include "patients/Avvisi.h"
 #include "patients/AvvisiPazienti_Campi.h"
 #include "patients/AvvisiPazienti_Filtri.h"
 #include "patients/AvvisiPazienti_Griglia.h"
 #include "patients/GrigliaAvvisi.h"
-
-namespace {
-
-template <typename Form>
-void destroy(Form *&form)
-{
-    delete form;
-    form = nullptr;
-}
-
-} // namespace
 
 QString NoticesFixture::richiamoText()
 {
@@ -33,7 +21,7 @@ QString NoticesFixture::promemoriaText()
 
 NoticesFixture::NoticesFixture()
 {
-    m_database.exec(QStringLiteral(
+    exec(QStringLiteral(
         "insert into PazientiCategoria (ID, Descrizione) values (1, 'Adulti'), (2, 'Bambini');"
         "insert into Comuni (ID, Comune, Cap, Provincia) values (1, 'Roma', '00100', 'RM'),"
         " (2, 'Milano', '20100', 'MI'), (3, 'Sant''Angelo', '00200', 'SA');"
@@ -60,7 +48,7 @@ NoticesFixture::NoticesFixture()
         "insert into TempAvvisiPazienti (NomeComputer, Paziente_ID) values (%3, 1), (%3, 4), (%4, 2);")
                         .arg(sqliteText(richiamoText()), sqliteText(promemoriaText()),
                              sqliteText(otherWorkstation()), sqliteText(testWorkstation())));
-    m_data = PatientsFixture::connectedDataModule(m_database);
+    connectDataModule();
     frmAvvisi = new TfrmAvvisi;
     frmAvvisiPazienti_Campi = new TfrmAvvisiPazienti_Campi;
     frmAvvisiPazienti_Filtri = new TfrmAvvisiPazienti_Filtri;
@@ -70,23 +58,16 @@ NoticesFixture::NoticesFixture()
 
 NoticesFixture::~NoticesFixture()
 {
-    destroy(frmGrigliaAvvisi);
-    destroy(frmAvvisiPazienti_Griglia);
-    destroy(frmAvvisiPazienti_Filtri);
-    destroy(frmAvvisiPazienti_Campi);
-    destroy(frmAvvisi);
-    m_data.reset();
-    form_DB = nullptr;
+    DeleteForm(frmGrigliaAvvisi);
+    DeleteForm(frmAvvisiPazienti_Griglia);
+    DeleteForm(frmAvvisiPazienti_Filtri);
+    DeleteForm(frmAvvisiPazienti_Campi);
+    DeleteForm(frmAvvisi);
 }
 
 QString NoticesFixture::chosenPatients(const QString &workstation) const
 {
-    return m_database.scalar(QStringLiteral("select group_concat(Paziente_ID) from (select Paziente_ID from "
+    return scalar(QStringLiteral("select group_concat(Paziente_ID) from (select Paziente_ID from "
                                             "TempAvvisiPazienti where NomeComputer = %1 order by rowid)")
                                  .arg(sqliteText(workstation)));
-}
-
-QStringList NoticesFixture::shownMessages() const
-{
-    return PatientsFixture::messagesShown(m_script);
 }

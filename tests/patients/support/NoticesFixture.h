@@ -6,7 +6,6 @@
 #include "platform/ui/MessageService.h"
 
 #include <QStringList>
-#include <memory>
 
 // A program folder and a database for the notice forms: the data module
 // connected to it as this workstation (testWorkstation()) and the notice
@@ -26,7 +25,7 @@
 // Scratch rows: this workstation's last print chose patient 2; the
 // workstation otherWorkstation() has its own campaign text and chose
 // patients 1 and 4.
-class NoticesFixture {
+class NoticesFixture : public ProgramFixture {
 public:
     NoticesFixture();
     ~NoticesFixture();
@@ -34,19 +33,6 @@ public:
     static QString richiamoText();
     static QString promemoriaText();
 
-    QString databasePath() const { return m_database.path(); }
-    void exec(const QString &sql) const { m_database.exec(sql); }
-    QString scalar(const QString &sql) const { return m_database.scalar(sql); }
     // The patients a workstation's rows choose, in the order written: "2,5".
     QString chosenPatients(const QString &workstation) const;
-    QStringList shownMessages() const; // "title: text"
-    void clearMessages() { m_script.clear(); }
-    ui::MessageService::Script &script() { return m_script; }
-    const ProgramFolderFixture &program() const { return m_program; }
-
-private:
-    ProgramFolderFixture m_program;
-    TestDatabase m_database;
-    ui::MessageService::Script m_script;
-    std::unique_ptr<Tform_DB> m_data;
 };

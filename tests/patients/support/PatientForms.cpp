@@ -1,5 +1,6 @@
 #include "PatientForms.h"
 
+#include "core/support/CoreFixture.h"
 #include "patients/CategoriePazienti.h"
 #include "patients/CategoriePazienti_Griglia.h"
 #include "patients/ComuniDett.h"
@@ -23,26 +24,15 @@ void CreatePatientForms(QWidget *owner)
     frmPazientiDettaglio = new TfrmPazientiDettaglio(owner);
 }
 
-namespace {
-
-template <typename Form>
-void deleteForm(Form *&form)
-{
-    delete form;
-    form = nullptr;
-}
-
-} // namespace
-
 void DeletePatientForms()
 {
-    deleteForm(frmPazientiDettaglio);
-    deleteForm(frmGrigliaPazienti);
-    deleteForm(frmCategoriePazienti);
-    deleteForm(frmCategoriePazienti_Griglia);
-    deleteForm(frmIndirizziEmail);
-    deleteForm(frmTrovaCap);
-    deleteForm(frmInsEmail);
-    deleteForm(frmComuniDett);
-    deleteForm(frmGrigliaComuni);
+    DeleteForm(frmPazientiDettaglio);
+    DeleteForm(frmGrigliaPazienti);
+    DeleteForm(frmCategoriePazienti);
+    DeleteForm(frmCategoriePazienti_Griglia);
+    DeleteForm(frmIndirizziEmail);
+    DeleteForm(frmTrovaCap);
+    DeleteForm(frmInsEmail);
+    DeleteForm(frmComuniDett);
+    DeleteForm(frmGrigliaComuni);
 }

@@ -12,9 +12,9 @@
 
 namespace {
 
-void addRegister(const TestDatabase &database)
+void addRegister(const ProgramFixture &fixture)
 {
-    database.exec(QStringLiteral(
+    fixture.exec(QStringLiteral(
         "insert into PazientiCategoria (ID, Descrizione, ColoreCategoria) values (1, 'Adulti', 65280), (2, 'Bambini', 0);"
         "insert into Comuni (ID, Comune, Cap, Provincia, CODICE_F) values (1, 'Roma', '00100', 'RM', 'H501'),"
         " (2, 'Milano', '20100', 'MI', 'f205'), (3, 'Sant''Angelo', '00200', 'SA', 'I285'),"
@@ -41,15 +41,15 @@ void addRegister(const TestDatabase &database)
 } // namespace
 
 PatientsFixture::PatientsFixture(Contents contents)
-    : m_database(contents == Contents::ReferenceData ? ReferenceData::Included : ReferenceData::Omitted)
+    : ProgramFixture(contents == Contents::ReferenceData ? ReferenceData::Included : ReferenceData::Omitted)
 {
     if (contents == Contents::Register)
-        addRegister(m_database);
-    m_data = connectedDataModule(m_database);
+        addRegister(*this);
+    connectDataModule();
     CreatePatientForms(nullptr);
     // As the main window's "Pazienti" leaves it: every patient shows.
-    m_data->TablePazienti.setFilter(QStringLiteral("Annullato = 0"));
-    m_data->TablePazienti.setFilter(QString());
+    dataModule().TablePazienti.setFilter(QStringLiteral("Annullato = 0"));
+    dataModule().TablePazienti.setFilter(QString());
     frmGrigliaPazienti->resize(1100, 600);
     frmGrigliaPazienti->show();
 }
@@ -57,32 +57,6 @@ PatientsFixture::PatientsFixture(Contents contents)
 PatientsFixture::~PatientsFixture()
 {
     DeletePatientForms();
-    m_data.reset();
-    form_DB = nullptr;
-}
-
-QStringList PatientsFixture::shownMessages() const
-{
-    return messagesShown(m_script);
-}
-
-std::unique_ptr<Tform_DB> PatientsFixture::connectedDataModule(const TestDatabase &database)
-{
-    auto data = std::make_unique<Tform_DB>();
-    form_DB = data.get();
-    NomeComputer = testWorkstation();
-    data->Connessione.setConnectionString(database.connectionString());
-    data->Connessione.Open();
-    data->cmdConnessioneClick();
-    return data;
-}
-
-QStringList PatientsFixture::messagesShown(const ui::MessageService::Script &script)
-{
-    QStringList texts;
-    for (const ui::ShownMessage &message : script.messages())
-        texts.append(message.title + QStringLiteral(": ") + message.text);
-    return texts;
 }
 
 void PatientsFixture::locatePatient(int id) const

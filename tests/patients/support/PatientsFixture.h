@@ -7,7 +7,6 @@
 
 #include <QStringList>
 #include <functional>
-#include <memory>
 
 namespace ui {
 class DBLookupComboBox;
@@ -30,7 +29,7 @@ class Form;
 // With Contents::ReferenceData the database is a new installation's
 // instead: the shipped municipalities, provinces, regions and countries,
 // and no patient, category or street.
-class PatientsFixture {
+class PatientsFixture : public ProgramFixture {
 public:
     enum class Contents { Register, ReferenceData };
     explicit PatientsFixture(Contents contents = Contents::Register);
@@ -42,13 +41,6 @@ public:
         return {"Bianchi", "D'Amico", "Romano", "Rossi", "Verdi"};
     }
 
-    QString databasePath() const { return m_database.path(); }
-    void exec(const QString &sql) const { m_database.exec(sql); }
-    QString scalar(const QString &sql) const { return m_database.scalar(sql); }
-    QStringList shownMessages() const; // "title: text"
-    void clearMessages() { m_script.clear(); }
-    ui::MessageService::Script &script() { return m_script; }
-    const ProgramFolderFixture &program() const { return m_program; }
 
     db::Dataset &patients() const { return form_DB->TablePazienti; }
     void locatePatient(int id) const;
@@ -56,18 +48,7 @@ public:
 
     // Opens form through `open` and runs `inside` while it is shown; a form
     // still open afterwards is closed. False when the form never showed.
-    // The data module connected to the database as this workstation, with
-    // its shared datasets open; form_DB points at it.
-    static std::unique_ptr<Tform_DB> connectedDataModule(const TestDatabase &database);
-    // What the script recorded, each message as "title: text".
-    static QStringList messagesShown(const ui::MessageService::Script &script);
     static bool whileShown(ui::Form *form, const std::function<void()> &open, const std::function<void()> &inside);
     static void typeInto(QWidget *control, const QString &text);
     static void chooseInLookup(ui::DBLookupComboBox *box, const QString &text);
-
-private:
-    ProgramFolderFixture m_program;
-    TestDatabase m_database;
-    ui::MessageService::Script m_script;
-    std::unique_ptr<Tform_DB> m_data;
 };
