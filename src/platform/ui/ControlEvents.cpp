@@ -29,15 +29,22 @@ bool ControlEvents::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (isFocusTarget(watched) && movedWithinTheForm(event))
+        // The focus a form gives its first control as it opens enters it
+        // too; coming back from another window to a control the user is
+        // in does not.
+        if (isFocusTarget(watched) && (movedWithinTheForm(event) || !m_entered)) {
+            m_entered = true;
             Q_EMIT enter();
+        }
         return false;
     case QEvent::FocusOut:
         if (isFocusTarget(watched) && movedWithinTheForm(event)) {
             bool canLeave = true;
             Q_EMIT leaving(canLeave);
-            if (canLeave)
+            if (canLeave) {
+                m_entered = false;
                 Q_EMIT exit();
+            }
         }
         return false;
     case QEvent::ChildAdded:

@@ -41,6 +41,7 @@ private:
     bool keyEvent(QEvent *event);
 
     QWidget *m_control;
+    bool m_entered = false; // entered and not left since
 };
 
 } // namespace ui

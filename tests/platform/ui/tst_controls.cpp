@@ -242,6 +242,38 @@ private Q_SLOTS:
         QCOMPARE(mouse.at(0).at(0).value<Qt::MouseButton>(), Qt::RightButton);
     }
 
+    // The control a form focuses as it opens is entered (and painted as
+    // focused); another window coming and going neither leaves it nor
+    // enters it again.
+    void firstFocusOfAnOpeningFormEnters()
+    {
+        QWidget window;
+        auto *first = new QLineEdit(&window);
+        auto *second = new QLineEdit(&window);
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        QSignalSpy entered(ControlEvents::of(first), &ControlEvents::enter);
+        QSignalSpy left(ControlEvents::of(first), &ControlEvents::exit);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(QApplication::focusWidget(), first);
+        QCOMPARE(entered.count(), 1);
+
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(QApplication::focusWidget(), first);
+        QCOMPARE(entered.count(), 1);
+        QCOMPARE(left.count(), 0);
+        second->setFocus();
+        QCOMPARE(left.count(), 1);
+    }
+
     void speedButtonLeavesTheFocusWhereItIs()
     {
         Panel panel;
