@@ -11,6 +11,24 @@ class TestScan : public QObject {
 private:
     std::unique_ptr<SaneTestScanners> m_scanners;
 
+    // The page as scanimage reads it at 150 dpi. On a loaded machine
+    // scanimage has been seen, once in many runs, never to finish a page;
+    // such a run is ended and the page asked for again.
+    static QByteArray scanWithSaneFrontEnd(const QString &mode)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            QProcess scanimage;
+            scanimage.start(QStringLiteral("scanimage"),
+                            {"-d", "test:0", "--mode", mode, "--resolution", "150", "--format=pnm"});
+            if (scanimage.waitForFinished(20000) && scanimage.exitCode() == 0)
+                return scanimage.readAllStandardOutput();
+            qWarning() << "scanimage did not finish its page:" << scanimage.readAllStandardError();
+            scanimage.kill();
+            scanimage.waitForFinished();
+        }
+        return {};
+    }
+
 
 private Q_SLOTS:
     void initTestCase()
@@ -131,12 +149,8 @@ private Q_SLOTS:
         const QImage picture = scan::TwainAcquireImage(nullptr).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(picture.size(), QSize(472, 590));
 
-        QProcess scanimage;
-        scanimage.start(QStringLiteral("scanimage"), {"-d", "test:0", "--mode", mode, "--resolution", "150",
-                                                      "--format=pnm"});
-        QVERIFY(scanimage.waitForFinished(60000));
         QImage reference;
-        QVERIFY(reference.loadFromData(scanimage.readAllStandardOutput(), "PNM"));
+        QVERIFY(reference.loadFromData(scanWithSaneFrontEnd(mode), "PNM"));
         reference = reference.convertToFormat(QImage::Format_RGB32);
         QCOMPARE(reference.size(), picture.size());
         int differing = 0;
