@@ -20,6 +20,8 @@ class FilterNode {
 public:
     virtual ~FilterNode() = default;
     virtual bool matches(const QVariant *row) const = 0;
+    // The column every test of a row reads first.
+    virtual int firstColumn() const = 0;
 };
 
 namespace {
@@ -312,6 +314,7 @@ public:
         }
         return true;
     }
+    int firstColumn() const override { return m_parts.front()->firstColumn(); }
 
 private:
     std::vector<std::unique_ptr<FilterNode>> m_parts;
@@ -328,6 +331,7 @@ public:
         }
         return false;
     }
+    int firstColumn() const override { return m_parts.front()->firstColumn(); }
 
 private:
     std::vector<std::unique_ptr<FilterNode>> m_parts;
@@ -342,6 +346,7 @@ public:
         const QVariant &value = row[m_column];
         return value.isValid() && test(value);
     }
+    int firstColumn() const final { return m_column; }
 
 protected:
     virtual bool test(const QVariant &value) const = 0;
@@ -689,6 +694,11 @@ CompiledFilter::~CompiledFilter() = default;
 bool CompiledFilter::matches(const QVariant *row) const
 {
     return !m_root || m_root->matches(row);
+}
+
+int CompiledFilter::firstColumn() const
+{
+    return m_root ? m_root->firstColumn() : -1;
 }
 
 } // namespace db

@@ -35,6 +35,8 @@ public:
     // QString for text, qint64 for integers, double, bool for yes/no,
     // QDateTime for dates, QByteArray for binary; an invalid QVariant is Null.
     bool matches(const QVariant *row) const;
+    // The column a test of a row reads first, -1 when it reads none.
+    int firstColumn() const;
 
 private:
     CompiledFilter() = default;

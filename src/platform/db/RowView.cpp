@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <numeric>
 
 namespace db {
 
@@ -91,15 +92,19 @@ std::vector<RowView::SortKey> RowView::parseSort(const QString &text) const
 
 void RowView::rebuild(const CompiledFilter *filter, const std::vector<SortKey> &sort)
 {
-    m_view.clear();
-    m_view.reserve(m_rows.size());
+    // Every row at first, so that the rows ahead of the one tested can be
+    // asked for; the rows kept are written over the ones already passed.
+    m_view.resize(m_rows.size());
+    std::iota(m_view.begin(), m_view.end(), 0);
+    const int column = filter ? filter->firstColumn() : -1;
+    int kept = 0;
     for (int i = 0; i < int(m_rows.size()); ++i) {
-        if (m_deleted[i])
-            continue;
-        if (filter && !filter->matches(m_rows[i].data()))
-            continue;
-        m_view.push_back(i);
+        if (column >= 0)
+            prefetchAhead(i, column);
+        if (!m_deleted[i] && (!filter || filter->matches(m_rows[i].data())))
+            m_view[kept++] = i;
     }
+    m_view.resize(kept);
     sortView(sort);
 }
 
@@ -116,6 +121,14 @@ void RowView::resort(const std::vector<SortKey> &sort)
 }
 
 namespace {
+
+const QString &textIn(const QVariant &v, QString &scratch)
+{
+    if (v.typeId() == QMetaType::QString)
+        return *static_cast<const QString *>(v.constData());
+    scratch = v.toString();
+    return scratch;
+}
 
 // One sort key's values in the order of the view being sorted: texts
 // folded once per sort, other values read where they are stored.
@@ -138,39 +151,110 @@ struct SortColumn {
     }
 };
 
-// The first eight code units of a folded text as two numbers (zero for
-// Null), so most comparisons of the first key are integer comparisons on
-// data that sits beside the row's position; a tie goes on to the whole key.
+// The first sixteen characters of the first key's folded text as two
+// numbers, a byte each, so that most comparisons are of integers sitting
+// beside the row's position. A character past Latin-1 ends the numbers as
+// a 255, which keeps their order true as far as they go; such a key, and
+// one longer than sixteen, is compared whole when the numbers tie.
 struct SortEntry {
+    static constexpr int PrefixLength = 16;
+    static constexpr qint8 Null = -1;
+    static constexpr qint8 Partial = PrefixLength + 1;
+
     quint64 high = 0;
     quint64 low = 0;
     int position = 0; // in the view before the sort
-    int length = -1;  // of the key, -1 for Null
+    qint8 shape = Null; // the key's length when the numbers hold it whole, else Partial
+
+    bool whole() const { return shape != Partial; }
+
+    void pack(QStringView key)
+    {
+        shape = key.size() <= PrefixLength ? qint8(key.size()) : Partial;
+        for (int i = 0; i < std::min<int>(int(key.size()), PrefixLength); ++i) {
+            const char16_t c = key[i].unicode();
+            quint64 &part = i < 8 ? high : low;
+            part |= quint64(std::min<char16_t>(c, 255)) << (56 - 8 * (i % 8));
+            if (c >= 255) {
+                shape = Partial;
+                return;
+            }
+        }
+    }
+
+    // The key again from the numbers, for a whole one.
+    QStringView unpack(char16_t (&buffer)[PrefixLength]) const
+    {
+        for (int i = 0; i < shape; ++i)
+            buffer[i] = char16_t(((i < 8 ? high : low) >> (56 - 8 * (i % 8))) & 0xFF);
+        return QStringView(buffer, shape);
+    }
 };
 
-SortEntry entryOf(const SortColumn &column, int position)
+// A short text of plain ASCII letters is its own key once lowered: no
+// folded copy is made for it.
+bool packPlain(SortEntry &entry, const QString &text)
 {
-    SortEntry entry;
-    entry.position = position;
-    if (!column.text || column.nulls[position])
-        return entry;
-    const QString &key = column.keys[position];
-    entry.length = int(key.size());
-    for (int i = 0; i < std::min(entry.length, 8); ++i) {
-        quint64 &part = i < 4 ? entry.high : entry.low;
-        part |= quint64(key.at(i).unicode()) << (48 - 16 * (i % 4));
+    if (text.size() > SortEntry::PrefixLength)
+        return false;
+    char16_t lowered[SortEntry::PrefixLength];
+    for (int i = 0; i < int(text.size()); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80)
+            return false;
+        lowered[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
     }
-    return entry;
+    entry.pack(QStringView(lowered, text.size()));
+    return true;
+}
+
+// The first key of two rows: the numbers, then the whole keys.
+int compareFirst(const SortEntry &a, const SortEntry &b, const SortColumn &column)
+{
+    if (!column.text)
+        return column.compare(a.position, b.position);
+    if (a.high != b.high)
+        return a.high < b.high ? -1 : 1;
+    if (a.low != b.low)
+        return a.low < b.low ? -1 : 1;
+    if ((a.whole() && b.whole()) || a.shape == SortEntry::Null || b.shape == SortEntry::Null)
+        return a.shape == b.shape ? 0 : (a.shape < b.shape ? -1 : 1);
+    char16_t bufferA[SortEntry::PrefixLength], bufferB[SortEntry::PrefixLength];
+    const QStringView x = a.whole() ? a.unpack(bufferA) : QStringView(column.keys[a.position]);
+    const QStringView y = b.whole() ? b.unpack(bufferB) : QStringView(column.keys[b.position]);
+    const int c = x.compare(y);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 } // namespace
+
+// Each row's cells, and each text's characters, lie in blocks of memory
+// of their own: a pass over one column waits on memory at every row unless
+// it asks for the cells some rows ahead, and for their texts a few rows
+// later, once the cells have come.
+void RowView::prefetchAhead(int index, int column) const
+{
+    constexpr int CellsAhead = 24;
+    constexpr int TextsAhead = 8;
+    if (index + CellsAhead < int(m_view.size()))
+        __builtin_prefetch(m_rows[m_view[index + CellsAhead]].data() + column);
+    if (index + TextsAhead < int(m_view.size())) {
+        const QVariant &cell = m_rows[m_view[index + TextsAhead]][column];
+        if (cell.typeId() == QMetaType::QString)
+            __builtin_prefetch(static_cast<const QString *>(cell.constData())->constData());
+    }
+}
 
 void RowView::sortView(const std::vector<SortKey> &sort)
 {
     if (sort.empty())
         return;
     const int count = int(m_view.size());
+    std::vector<SortEntry> entries(count);
+    for (int i = 0; i < count; ++i)
+        entries[i].position = i;
     std::vector<SortColumn> columns(sort.size());
+    QString scratch;
     for (size_t k = 0; k < sort.size(); ++k) {
         SortColumn &column = columns[k];
         column.descending = sort[k].descending;
@@ -183,33 +267,31 @@ void RowView::sortView(const std::vector<SortKey> &sort)
             column.values.resize(count);
         }
         for (int i = 0; i < count; ++i) {
+            prefetchAhead(i, sort[k].column);
             const QVariant &v = m_rows[m_view[i]][sort[k].column];
-            if (!column.text)
+            if (!column.text) {
                 column.values[i] = &v;
-            else if (!v.isValid())
+            } else if (!v.isValid()) {
                 column.nulls[i] = true;
-            else
-                column.keys[i] = sortKey(v.toString());
+            } else if (k > 0) {
+                column.keys[i] = sortKey(textIn(v, scratch));
+            } else if (const QString &text = textIn(v, scratch); !packPlain(entries[i], text)) {
+                QString key = sortKey(text);
+                entries[i].pack(key);
+                if (!entries[i].whole())
+                    column.keys[i] = std::move(key);
+            }
         }
     }
-    std::vector<SortEntry> entries(count);
-    for (int i = 0; i < count; ++i)
-        entries[i] = entryOf(columns[0], i);
     // Equal rows keep their order: the position breaks every tie.
     std::sort(entries.begin(), entries.end(), [&](const SortEntry &a, const SortEntry &b) {
-        if (a.high != b.high)
-            return (a.high < b.high) != columns[0].descending;
-        if (a.low != b.low)
-            return (a.low < b.low) != columns[0].descending;
-        // Keys of at most eight code units are whole in the numbers.
-        const bool whole = columns[0].text && a.length <= 8 && b.length <= 8;
-        if (whole && a.length != b.length)
-            return (a.length < b.length) != columns[0].descending;
-        for (size_t k = whole ? 1 : 0; k < columns.size(); ++k) {
-            const SortColumn &column = columns[k];
-            const int c = column.compare(a.position, b.position);
+        int c = compareFirst(a, b, columns[0]);
+        if (c != 0)
+            return (c < 0) != columns[0].descending;
+        for (size_t k = 1; k < columns.size(); ++k) {
+            c = columns[k].compare(a.position, b.position);
             if (c != 0)
-                return (c < 0) != column.descending;
+                return (c < 0) != columns[k].descending;
         }
         return a.position < b.position;
     });

@@ -68,6 +68,7 @@ public:
 private:
     Bookmark bookmarkOf(int storage) const;
     void sortView(const std::vector<SortKey> &sort);
+    void prefetchAhead(int index, int column) const;
 
     QVector<FilterColumn> m_columns;
     std::vector<Row> m_rows;     // storage; a row's index is part of its bookmark

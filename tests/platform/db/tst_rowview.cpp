@@ -2,6 +2,7 @@
 #include "platform/db/Dataset.h" // naiveDateTime
 #include "platform/db/DbError.h"
 #include "platform/db/RowView.h"
+#include "platform/db/TextFold.h"
 
 #include <QtTest>
 
@@ -68,20 +69,37 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(db::Error, view.parseSort("Manca ASC"));
     }
 
-    // Keys alike in their first eight letters, keys equal but for case,
-    // and an empty text (after Null, before any letter).
-    void longKeysAndTiesSortByTheWholeKey()
+    // Keys alike in their first sixteen letters, keys equal but for case
+    // or accents, letters past Latin-1, an empty text and Null: the order
+    // is that of the folded keys, ties in the query's order, both ways.
+    void keysSortByTheirWholeFoldedText()
     {
-        RowView view;
+        const QStringList surnames = {
+            "Rossettinissimoa", "ROSSETTINISSIMOAB", "Rossettinissimo", "rossettinissimoa", "Rossettinissimoaa",
+            "", "rossetti", "ROSSETTI", "Łukasz", "Lukasz", "Ωmega", "ωmega", "Ølsen", "Olsen", "Àlberti",
+            "alberti", "Ærø", "Æro", "Zeta", "Ławrynowiczówna", "Ławrynowiczowna", "a\u0301b", "ab", "Ab"};
         std::vector<Row> rows;
-        for (const char *surname : {"Rossettino", "ROSSETTI", "Rossettini", "", "rossetti", "Rossett"})
-            rows.push_back(row(qint64(rows.size() + 1), QString::fromUtf8(surname)));
-        rows.push_back(row(7, QVariant()));
-        view.reset(columns(), std::move(rows));
-        view.rebuild(nullptr, view.parseSort("Cognome"));
-        QCOMPARE(ids(view), (QList<qint64>{7, 4, 6, 2, 5, 3, 1}));
-        view.rebuild(nullptr, view.parseSort("Cognome DESC"));
-        QCOMPARE(ids(view), (QList<qint64>{1, 3, 2, 5, 6, 4, 7}));
+        QList<qint64> expected;
+        for (const QString &surname : surnames) {
+            rows.push_back(row(qint64(rows.size() + 1), surname));
+            expected << qint64(rows.size());
+        }
+        rows.push_back(row(qint64(rows.size() + 1), QVariant()));
+        expected.prepend(qint64(rows.size()));
+        const auto key = [&](qint64 id) { return db::sortKey(surnames.value(int(id) - 1)); };
+        for (const bool descending : {false, true}) {
+            RowView view;
+            view.reset(columns(), rows);
+            view.rebuild(nullptr, view.parseSort(descending ? "Cognome DESC" : "Cognome"));
+            QList<qint64> order = expected;
+            const auto less = [&](qint64 a, qint64 b) {
+                const bool nullA = a == qint64(rows.size()), nullB = b == qint64(rows.size());
+                return nullA || nullB ? nullA && !nullB : key(a) < key(b);
+            };
+            std::stable_sort(order.begin(), order.end(),
+                             [&](qint64 a, qint64 b) { return descending ? less(b, a) : less(a, b); });
+            QCOMPARE(ids(view), order);
+        }
     }
 
     void filterThenSortAndTheCursorFollowsItsRow()
