@@ -193,6 +193,8 @@ void TableRowSource::storeEncodedRow()
     std::vector<char> &block = m_blocks.back();
     m_rows.push_back({quint32(m_blocks.size() - 1), quint32(block.size())});
     block.insert(block.end(), m_encoded.begin(), m_encoded.end());
+    if (m_encoded.capacity() > BlockSize)
+        std::string().swap(m_encoded);
 }
 
 // Rows are re-encoded in order into new blocks; each old block goes as soon
