@@ -118,10 +118,6 @@ const char *cellAt(const char *row, int column)
 
 } // namespace
 
-TableRowSource::TableRowSource(std::vector<Column> columns) : m_columns(std::move(columns)) {}
-
-TableRowSource::~TableRowSource() = default;
-
 void TableRowSource::addRow(std::vector<QVariant> values)
 {
     values.resize(m_columns.size());

@@ -43,8 +43,7 @@ public:
 // kept aside as they are.
 class TableRowSource : public RowSource {
 public:
-    explicit TableRowSource(std::vector<Column> columns);
-    ~TableRowSource() override;
+    explicit TableRowSource(std::vector<Column> columns) : m_columns(std::move(columns)) {}
 
     // Missing values are Null; values beyond the columns are dropped.
     void addRow(std::vector<QVariant> values);
