@@ -107,7 +107,7 @@ void Form1::runJob(const QString &databasePath)
 {
     setBusy(true);
     openConnection(databasePath);
-    m_company = openRecordset(CompanySql);
+    m_companyRows = readRows(CompanySql);
     m_job = openRecordset(QStringLiteral("SELECT * FROM TempStampa where NomeComputer = '")
                           + QuoteSqlText(m_computerName) + QLatin1Char('\''));
     if (m_job->RecordCount() == 0) {
@@ -121,8 +121,8 @@ void Form1::runJob(const QString &databasePath)
         unload();
         return;
     }
-    m_data = openRecordset(QStringLiteral("Select * from (") + funz::PrintQuery + QLatin1Char(')')
-                           + funz::PrintFilter);
+    const std::shared_ptr<const report::RowSource> rows =
+        readRows(QStringLiteral("Select * from (") + funz::PrintQuery + QLatin1Char(')') + funz::PrintFilter);
 
     m_engine = std::make_unique<report::Application>();
     m_report = m_engine->OpenReport(m_portraitTemplate);
@@ -131,7 +131,7 @@ void Form1::runJob(const QString &databasePath)
     choosePrinter();
     applyOrientation();
     setDataParameter();
-    m_report->Database().SetDataSource(report::rowsOfDataset(*m_data));
+    m_report->Database().SetDataSource(rows);
     if (m_subreportQueries || m_companyHeader)
         bindSubreports();
 
@@ -160,6 +160,14 @@ std::unique_ptr<db::Dataset> Form1::openRecordset(const QString &sql) const
     recordset->SQL().Add(sql);
     recordset->Open();
     return recordset;
+}
+
+// The rows of a query, read once and kept by the report alone.
+std::shared_ptr<const report::RowSource> Form1::readRows(const QString &sql) const
+{
+    db::Dataset query(funz::DbConnection.get());
+    query.SQL().Add(sql);
+    return report::rowsOfQuery(query);
 }
 
 // The columns in the order the request defines them; a Null column keeps
@@ -191,7 +199,7 @@ void Form1::readRequestRow()
         const db::Field *f = nonNull(row, QStringLiteral("QuerySottoreport%1").arg(k));
         if (!f || f->AsString().isEmpty())
             continue;
-        m_subreportRows[k - 1] = openRecordset(f->AsString());
+        m_subreportRows[k - 1] = readRows(f->AsString());
         if (k == 1)
             m_subreportQueries = true;
     }
@@ -252,7 +260,6 @@ void Form1::setDataParameter()
 // request's sub-report queries, as many as there are.
 void Form1::bindSubreports()
 {
-    const std::shared_ptr<const report::RowSource> companyRows = report::rowsOfDataset(*m_company);
     int ordinary = 0;
     for (report::ReportSection &section : m_report->Sections()) {
         for (report::ReportObject &object : section.ReportObjects()) {
@@ -260,14 +267,14 @@ void Form1::bindSubreports()
                 continue;
             if (object.Name().left(CompanyHeaderPrefix.size()) == CompanyHeaderPrefix) {
                 m_companySubreport = object.OpenSubreport();
-                m_companySubreport->Database().SetDataSource(companyRows);
+                m_companySubreport->Database().SetDataSource(m_companyRows);
                 m_companySubreport->setPaperSize(m_report->PaperSize());
             } else if (ordinary < OrdinarySubreports) {
                 report::Subreport *subreport = object.OpenSubreport();
                 m_subreports[ordinary] = subreport;
                 // A sub-report without a query keeps the rows it has.
-                if (const std::unique_ptr<db::Dataset> &rows = m_subreportRows[ordinary])
-                    subreport->Database().SetDataSource(report::rowsOfDataset(*rows));
+                if (const std::shared_ptr<const report::RowSource> &rows = m_subreportRows[ordinary])
+                    subreport->Database().SetDataSource(rows);
                 subreport->setPaperSize(m_report->PaperSize());
                 ++ordinary;
             }
@@ -297,15 +304,14 @@ void Form1::commonEnd()
 
 void Form1::releaseJob()
 {
-    m_data.reset();
     m_engine.reset();
     m_report.reset();
     m_subreports.fill(nullptr);
     m_companySubreport = nullptr;
     m_job.reset();
-    for (std::unique_ptr<db::Dataset> &rows : m_subreportRows)
+    for (std::shared_ptr<const report::RowSource> &rows : m_subreportRows)
         rows.reset();
-    m_company.reset();
+    m_companyRows.reset();
 }
 
 void Form1::Form_Unload()

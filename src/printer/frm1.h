@@ -13,6 +13,7 @@ namespace report {
 class Application;
 class Report;
 class ReportViewer;
+class RowSource;
 class Subreport;
 } // namespace report
 
@@ -63,6 +64,7 @@ private:
     void runJob(const QString &databasePath);
     void openConnection(const QString &databasePath);
     std::unique_ptr<db::Dataset> openRecordset(const QString &sql) const;
+    std::shared_ptr<const report::RowSource> readRows(const QString &sql) const;
     void readRequestRow();
     bool askFilter();
     void choosePrinter();
@@ -79,9 +81,8 @@ private:
     int twipsToPixels(int twips) const;
 
     std::shared_ptr<report::Report> m_report;
-    std::unique_ptr<db::Dataset> m_data;
     std::unique_ptr<db::Dataset> m_job;
-    std::unique_ptr<db::Dataset> m_company;
+    std::shared_ptr<const report::RowSource> m_companyRows;
     bool m_subreportQueries = false;
     bool m_companyHeader = false;
     std::array<report::Subreport *, 7> m_subreports{};
@@ -95,7 +96,7 @@ private:
     qint16 m_exportFormat = 3;
     QString m_portraitTemplate;
     QString m_computerName;
-    std::array<std::unique_ptr<db::Dataset>, 7> m_subreportRows;
+    std::array<std::shared_ptr<const report::RowSource>, 7> m_subreportRows;
     QString m_parameter;
     SavedSetup m_saved;
 
