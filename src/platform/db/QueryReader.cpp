@@ -17,31 +17,27 @@ RowFormat formatOf(const std::vector<Column> &columns)
     return RowFormat(std::move(kinds), std::move(known));
 }
 
-// The kind of an expression column, from its first value that is not Null;
-// text that is a stored date in every row makes a date column.
-FieldKind expressionKind(const std::vector<Row> &rows, int column)
+} // namespace
+
+void ExpressionKind::see(const QVariant &value)
 {
-    for (const Row &row : rows) {
-        const QVariant &v = row[column];
-        if (!v.isValid())
-            continue;
-        switch (v.typeId()) {
-        case QMetaType::LongLong: return FieldKind::Integer;
-        case QMetaType::Double: return FieldKind::Double;
-        case QMetaType::QByteArray: return FieldKind::Binary;
-        default: break;
-        }
-        if (!looksLikeStoredDate(v))
-            return FieldKind::Text;
-        for (const Row &other : rows)
-            if (other[column].isValid() && !looksLikeStoredDate(other[column]))
-                return FieldKind::Text;
-        return FieldKind::DateTime;
-    }
-    return FieldKind::Text;
+    if (!value.isValid() || (m_kind && *m_kind != FieldKind::DateTime))
+        return;
+    if (!m_kind)
+        m_kind = kindOf(value);
+    else if (!looksLikeStoredDate(value))
+        m_kind = FieldKind::Text;
 }
 
-} // namespace
+FieldKind ExpressionKind::kindOf(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong: return FieldKind::Integer;
+    case QMetaType::Double: return FieldKind::Double;
+    case QMetaType::QByteArray: return FieldKind::Binary;
+    default: return looksLikeStoredDate(value) ? FieldKind::DateTime : FieldKind::Text;
+    }
+}
 
 QueryReader::QueryReader(const Engine &engine, const QString &sqliteSql)
     : m_engine(engine), m_statement(engine, sqliteSql)
@@ -95,7 +91,10 @@ std::vector<Row> QueryReader::readRows(std::vector<Column> &columns)
     for (int i = 0; i < int(columns.size()); ++i) {
         if (!columns[i].readOnly)
             continue;
-        columns[i].kind = expressionKind(rows, i);
+        ExpressionKind kind;
+        for (const Row &row : rows)
+            kind.see(row[i]);
+        columns[i].kind = kind.kind();
         if (columns[i].kind != FieldKind::DateTime)
             continue;
         for (Row &row : rows)

@@ -5,9 +5,23 @@
 #include "platform/db/Row.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace db {
+
+// The kind an expression column takes from the values it returned, seen
+// one by one: its first value that is not Null names it, and text that is
+// a stored date in every row makes a date column.
+class ExpressionKind {
+public:
+    void see(const QVariant &value);
+    FieldKind kind() const { return m_kind.value_or(FieldKind::Text); }
+
+private:
+    static FieldKind kindOf(const QVariant &value);
+    std::optional<FieldKind> m_kind;
+};
 
 // A query opened for a dataset: its columns as their base tables declare
 // them, then every row it returns.

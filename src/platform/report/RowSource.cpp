@@ -2,11 +2,11 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/db/Engine.h"
+#include "platform/db/QueryReader.h"
 
 #include <QDateTime>
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <stdexcept>
 
 namespace report {
@@ -236,39 +236,9 @@ std::vector<Column> columnsOf(const db::Dataset &dataset)
     return columns;
 }
 
-// The kind an expression column takes from what it holds, as an opened
-// dataset settles it: its first value that is not Null names it, and text
-// that is a stored date in every row makes a date column.
-class ExpressionKind {
-public:
-    void see(const QVariant &value)
-    {
-        if (!value.isValid() || (m_kind && *m_kind != db::FieldKind::DateTime))
-            return;
-        if (!m_kind)
-            m_kind = kindOf(value);
-        else if (!db::looksLikeStoredDate(value))
-            m_kind = db::FieldKind::Text;
-    }
-    db::FieldKind kind() const { return m_kind.value_or(db::FieldKind::Text); }
-
-private:
-    static db::FieldKind kindOf(const QVariant &value)
-    {
-        switch (value.typeId()) {
-        case QMetaType::LongLong: return db::FieldKind::Integer;
-        case QMetaType::Double: return db::FieldKind::Double;
-        case QMetaType::QByteArray: return db::FieldKind::Binary;
-        default: return db::looksLikeStoredDate(value) ? db::FieldKind::DateTime : db::FieldKind::Text;
-        }
-    }
-
-    std::optional<db::FieldKind> m_kind;
-};
-
 struct Expression {
     int column;
-    ExpressionKind kind;
+    db::ExpressionKind kind;
 };
 
 // Expression columns get their kinds, and date ones their dates in place
