@@ -49,10 +49,10 @@ int64_t stepAll(sqlite3 *raw, const char *sql)
     return sum;
 }
 
-std::unique_ptr<db::Dataset> openPatients(PatientRegister &r)
+std::unique_ptr<db::Dataset> openPatients(PatientRegister &r, const QString &sql = QStringLiteral("select * from Pazienti"))
 {
     auto ds = std::make_unique<db::Dataset>(&r.connection());
-    ds->SQL().Add(QStringLiteral("select * from Pazienti"));
+    ds->SQL().Add(sql);
     ds->setFiltered(true);
     ds->Open();
     return ds;
@@ -71,6 +71,21 @@ void BM_DatasetOpen(benchmark::State &state)
     PatientRegister &r = fixture(int(state.range(0)));
     for (auto _ : state) {
         auto ds = openPatients(r);
+        benchmark::DoNotOptimize(ds->RecordCount());
+        state.PauseTiming();
+        ds.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The lists open ordered by a text column, which the engine sorts with the
+// connection's own collation (accents beside their plain letters) instead
+// of walking the column's index.
+void BM_DatasetOpenOrdered(benchmark::State &state)
+{
+    PatientRegister &r = fixture(int(state.range(0)));
+    for (auto _ : state) {
+        auto ds = openPatients(r, QStringLiteral("select * from Pazienti order by Cognome"));
         benchmark::DoNotOptimize(ds->RecordCount());
         state.PauseTiming();
         ds.reset();
@@ -153,7 +168,7 @@ void BM_DatasetLike(benchmark::State &state)
 const bool registered = [] {
     for (int rows : {10000, 100000, 1000000}) {
         for (auto [name, function] : std::initializer_list<std::pair<const char *, void (*)(benchmark::State &)>>{
-                 {"BM_RawOpen", BM_RawOpen}, {"BM_DatasetOpen", BM_DatasetOpen},
+                 {"BM_RawOpen", BM_RawOpen}, {"BM_DatasetOpen", BM_DatasetOpen}, {"BM_DatasetOpenOrdered", BM_DatasetOpenOrdered},
                  {"BM_DatasetDestroy", BM_DatasetDestroy}, {"BM_SqliteSort", BM_SqliteSort},
                  {"BM_DatasetSort", BM_DatasetSort}, {"BM_SqliteScan", BM_SqliteScan},
                  {"BM_DatasetFilter", BM_DatasetFilter}, {"BM_SqliteIndexedLike", BM_SqliteIndexedLike},

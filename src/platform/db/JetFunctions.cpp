@@ -16,7 +16,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace db {
@@ -681,12 +683,58 @@ int jetTextCollation(void *, int aBytes, const void *a, int bBytes, const void *
     return x.compare(y, Qt::CaseInsensitive);
 }
 
+char asciiLower(unsigned char c)
+{
+    return char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+}
+
+int sign(int value)
+{
+    return value < 0 ? -1 : (value > 0 ? 1 : 0);
+}
+
+// The order of texts in ORDER BY: as the lists' own sort orders them,
+// letters without regard to accents and case first, then case, then the
+// bytes, so that the order is total. Texts of plain ASCII letters, the
+// most of them, are compared in place without a copy.
+int jetOrderCollation(void *, int aBytes, const void *a, int bBytes, const void *b)
+{
+    const auto *x = static_cast<const unsigned char *>(a);
+    const auto *y = static_cast<const unsigned char *>(b);
+    const int common = std::min(aBytes, bBytes);
+    int i = 0;
+    for (; i < common && ((x[i] | y[i]) & 0x80) == 0; ++i) {
+        const char lx = asciiLower(x[i]), ly = asciiLower(y[i]);
+        if (lx != ly)
+            return lx < ly ? -1 : 1;
+    }
+    const auto plainFrom = [](const unsigned char *text, int from, int bytes) {
+        for (int k = from; k < bytes; ++k)
+            if (text[k] & 0x80)
+                return false;
+        return true;
+    };
+    if (i == common && plainFrom(x, i, aBytes) && plainFrom(y, i, bBytes)) {
+        if (aBytes != bBytes)
+            return aBytes < bBytes ? -1 : 1;
+        return sign(std::memcmp(x, y, size_t(aBytes)));
+    }
+    const int folded = compareFolded(QString::fromUtf8(reinterpret_cast<const char *>(x), aBytes),
+                                     QString::fromUtf8(reinterpret_cast<const char *>(y), bBytes));
+    if (folded != 0)
+        return folded;
+    const int bytes = std::memcmp(x, y, size_t(common));
+    return bytes != 0 ? sign(bytes) : (aBytes == bBytes ? 0 : (aBytes < bBytes ? -1 : 1));
+}
+
 } // namespace
 
 void registerJetFunctions(sqlite3 *handle)
 {
     if (sqlite3_create_collation_v2(handle, "JETTEXT", SQLITE_UTF16_ALIGNED, nullptr, jetTextCollation, nullptr)
-        != SQLITE_OK)
+            != SQLITE_OK
+        || sqlite3_create_collation_v2(handle, "JETORDER", SQLITE_UTF8, nullptr, jetOrderCollation, nullptr)
+               != SQLITE_OK)
         throw Error(QStringLiteral("Impossibile registrare il confronto dei testi: %1")
                         .arg(QString::fromUtf8(sqlite3_errmsg(handle))));
     for (const Registration &r : registrations) {

@@ -732,6 +732,49 @@ void rangeForPrefixLikes(Nodes &level)
     }
 }
 
+// LIMIT as written, or as the rewrite of a TOP put it.
+bool isLimit(const Node &node)
+{
+    return isWord(node, "limit") || (node.kind == Kind::Raw && node.text.startsWith(QLatin1String("LIMIT ")));
+}
+
+// ORDER BY a, b DESC -> ORDER BY a COLLATE JETORDER, b COLLATE JETORDER
+// DESC: texts ordered as the users read them, a letter with an accent
+// beside its plain letter ("Àlberti" before "Bianchi", "Forlì" before
+// "Forlimpopoli"), not after "z". Numbers and dates compare as before (a
+// collation orders texts only); an ordinal ("ORDER BY 1") and a term that
+// names its own collation stay as written.
+void orderTextsAsRead(Nodes &level)
+{
+    for (Node &node : level) {
+        if (node.kind == Kind::Group)
+            orderTextsAsRead(node.inner);
+    }
+    for (size_t i = 0; i + 1 < level.size(); ++i) {
+        if (!isWord(level[i], "order") || !isWord(level[i + 1], "by"))
+            continue;
+        size_t start = i + 2;
+        while (start < level.size()) {
+            size_t end = start;
+            while (end < level.size() && !isSymbol(level[end], ",") && !isLimit(level[end]))
+                ++end;
+            size_t at = end;
+            if (at > start && (isWord(level[at - 1], "asc") || isWord(level[at - 1], "desc")))
+                --at;
+            const bool ordinal = at == start + 1 && level[start].kind == Kind::Number;
+            const int collate = findWord(level, "collate", start);
+            const bool collated = collate >= 0 && collate < int(at);
+            if (at > start && !ordinal && !collated) {
+                level.insert(level.begin() + at, raw(QStringLiteral(" "), QStringLiteral("COLLATE JETORDER")));
+                ++end;
+            }
+            if (end >= level.size() || !isSymbol(level[end], ","))
+                break;
+            start = end + 1;
+        }
+    }
+}
+
 QString translate(const QString &jetSql, bool topLevelLimit)
 {
     Nodes tokens = tokenize(jetSql);
@@ -745,6 +788,7 @@ QString translate(const QString &jetSql, bool topLevelLimit)
         if (findWord(statement, "create") < 0) {
             foldAccentedComparisons(statement);
             rangeForPrefixLikes(statement);
+            orderTextsAsRead(statement);
         }
         rewriteDelete(statement);
         rewriteUpdate(statement, jetSql);

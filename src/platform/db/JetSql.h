@@ -23,6 +23,10 @@ namespace db {
 //                                     the columns' NOCASE and indexes)
 //   x LIKE 'ro%'                   -> a NOCASE range beside the LIKE, so an
 //                                     index serves a prefix of plain letters
+//   ORDER BY a, b DESC             -> COLLATE JETORDER on each term, so that
+//                                     texts order as the lists' own sort
+//                                     orders them (accents beside plain
+//                                     letters)
 // Anything it cannot translate throws db::Error naming the problem.
 QString translateJetSql(const QString &jetSql);
 
@@ -31,9 +35,9 @@ QString translateJetSql(const QString &jetSql);
 QString translateJetSqlWithoutTopLevelLimit(const QString &jetSql);
 
 // Registers the Jet functions the texts use (IIf, Nz, Format, Year, ...),
-// a LIKE that ignores letter case over every letter, accented ones too, and
-// the collation JETTEXT that compares texts the same way. Nothing of this
-// is stored in the database file.
+// a LIKE that ignores letter case over every letter, accented ones too, the
+// collation JETTEXT that compares texts the same way, and JETORDER, the
+// order of ORDER BY. Nothing of this is stored in the database file.
 void registerJetFunctions(sqlite3 *handle);
 
 } // namespace db

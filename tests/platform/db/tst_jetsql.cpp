@@ -144,7 +144,7 @@ private Q_SLOTS:
 
         // "&": Null parts count as "", literals double-quoted as Jet writes them.
         QTest::newRow("& patient name") << "select Paziente from (select  Cognome & \" \" & Nome & \" - \" & CodFiscale as Paziente, * from Pazienti Order by NominativoVisualizzato)"
-                                        << "Bianchi  - BNC\nRossi Mario - \nÈrcoli Anna - RCLNNA";
+                                        << "Bianchi  - BNC\nÈrcoli Anna - RCLNNA\nRossi Mario - ";
         QTest::newRow("& with apostrophes") << "select PianoLavoro_Pazienti.Cognome & ' ' & PianoLavoro_Pazienti.Nome from PianoLavoro_Pazienti where Id = 1"
                                             << "Verdi ";
         QTest::newRow("& binds looser than +") << "select 1 + 2 & 3 * 2" << "36";
@@ -160,13 +160,13 @@ private Q_SLOTS:
         QTest::newRow("& range of a filter dialog") << "Select * from (SELECT Cognome & ' ' & Nome as Nominativo FROM PianoLavoro_Pazienti) Where [Nominativo] >='gialli' AND [Nominativo] <='neri luca' ORDER BY [Nominativo]"
                                                     << "Gialli Ugo\nNeri Luca";
         QTest::newRow("& distinct values of a filter dialog") << "select distinct [N] from (select 'rossi' & ' mario' as N union all select Cognome & ' ' & Nome from Pazienti) ORDER BY [N]"
-                                                              << "Bianchi \nrossi mario\nÈrcoli Anna";
+                                                              << "Bianchi \nÈrcoli Anna\nrossi mario";
         QTest::newRow("double-quoted apostrophe") << "select \"l'uomo \"\"saggio\"\"\"" << "l'uomo \"saggio\"";
 
         // TOP n -> LIMIT n closing its own select.
         QTest::newRow("top") << "select top 1 * from TempAvvisi where NomeComputer ='PC1'" << "1|PC1|uno";
         QTest::newRow("top trailing blank") << "select top 1 * from TempAvvisi " << "1|PC1|uno";
-        QTest::newRow("top order by") << "SELECT TOP 2 Cognome FROM Pazienti ORDER BY Cognome desc" << "Èrcoli\nRossi";
+        QTest::newRow("top order by") << "SELECT TOP 2 Cognome FROM Pazienti ORDER BY Cognome desc" << "Rossi\nÈrcoli";
         QTest::newRow("top distinct") << "SELECT DISTINCT TOP 1 NomeComputer FROM TempAvvisi order by NomeComputer desc" << "PC2";
         QTest::newRow("top in sub-select") << "select Cognome from Pazienti where Id in (select top 1 Id from Pazienti order by Id desc)" << "Bianchi";
         QTest::newRow("top around top") << "SELECT TOP 1 * FROM (select top 2 Testo from TempAvvisi order by Id desc)" << "tre";
@@ -196,7 +196,7 @@ private Q_SLOTS:
         QTest::newRow("= accented capital") << "select Cognome from Pazienti where Cognome = 'ÈRCOLI'" << "Èrcoli";
         QTest::newRow("= literal on the left") << "select count(*) from Pazienti where 'èrcoli anna' = NominativoDocumenti" << "1";
         QTest::newRow("<> accented") << "select count(*) from Pazienti where Cognome <> 'èRCOLI' and Cognome <> 'Rossi'" << "1";
-        QTest::newRow("in accented") << "select Cognome from Pazienti where Pazienti.Cognome in ('èrcoli', 'ROSSI') order by Cognome" << "Rossi\nÈrcoli";
+        QTest::newRow("in accented") << "select Cognome from Pazienti where Pazienti.Cognome in ('èrcoli', 'ROSSI') order by Cognome" << "Èrcoli\nRossi";
         QTest::newRow("not in accented") << "select Cognome from Pazienti where Cognome not in ('ÈRCOLI', 'Rossi')" << "Bianchi";
         QTest::newRow("= accent counts") << "select count(*) from Pazienti where Cognome = 'ercoli'" << "0";
         QTest::newRow("= in a sub-select") << "select count(*) from (select Id from Pazienti where Cognome = 'ÈRCOLI')" << "1";
@@ -354,6 +354,23 @@ private Q_SLOTS:
             QCOMPARE(db::translateJetSql(unchanged), QString::fromUtf8(unchanged));
         QCOMPARE(run("select count(*) from Pazienti where Cognome like 'RO%' or Cognome like 'bianchi%'"),
                  QStringLiteral("2"));
+    }
+
+    // ORDER BY orders texts as they are read: a letter with an accent beside
+    // its plain letter, then case; ordinals and a term with a collation of
+    // its own stay as written, and numbers come before texts as ever.
+    void ordersTextsAsTheyAreRead()
+    {
+        QCOMPARE(db::translateJetSql("select * from T order by a, T.b desc, 2, c collate nocase, (d) asc"),
+                 QStringLiteral("select * from T order by a COLLATE JETORDER, T.b COLLATE JETORDER desc, 2, "
+                                "c collate nocase, (d) COLLATE JETORDER asc"));
+        QCOMPARE(db::translateJetSql("select top 2 a from (select a from T order by a) order by a"),
+                 QStringLiteral("select a from (select a from T order by a COLLATE JETORDER) order by a COLLATE "
+                                "JETORDER LIMIT 2"));
+        QCOMPARE(run("select N from (select 'Zeta' as N union all select 'Forlimpopoli' union all select 'Forlì' "
+                     "union all select 'Àlberti' union all select 'alberti' union all select 'ALBERTI' "
+                     "union all select 'Bianchi' union all select 10 union all select 'ÀLBERTI') order by N"),
+                 QString::fromUtf8("10\nALBERTI\nalberti\nÀLBERTI\nÀlberti\nBianchi\nForlì\nForlimpopoli\nZeta"));
     }
 
     void topStaysInsideWithoutTopLevelLimit()
