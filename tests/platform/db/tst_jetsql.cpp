@@ -167,6 +167,8 @@ private Q_SLOTS:
         QTest::newRow("top") << "select top 1 * from TempAvvisi where NomeComputer ='PC1'" << "1|PC1|uno";
         QTest::newRow("top trailing blank") << "select top 1 * from TempAvvisi " << "1|PC1|uno";
         QTest::newRow("top order by") << "SELECT TOP 2 Cognome FROM Pazienti ORDER BY Cognome desc" << "Rossi\nÈrcoli";
+        QTest::newRow("union order by") << "SELECT Cognome FROM Pazienti UNION SELECT 'Alfa' ORDER BY Cognome"
+                                        << "Alfa\nBianchi\nÈrcoli\nRossi";
         QTest::newRow("top distinct") << "SELECT DISTINCT TOP 1 NomeComputer FROM TempAvvisi order by NomeComputer desc" << "PC2";
         QTest::newRow("top in sub-select") << "select Cognome from Pazienti where Id in (select top 1 Id from Pazienti order by Id desc)" << "Bianchi";
         QTest::newRow("top around top") << "SELECT TOP 1 * FROM (select top 2 Testo from TempAvvisi order by Id desc)" << "tre";
