@@ -1,6 +1,7 @@
 #include "platform/db/Filter.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/Row.h"
 #include "platform/db/TextFold.h"
 
 #include <QDate>
@@ -290,14 +291,6 @@ std::optional<double> numberOfText(const QString &text)
 int yesNoValue(bool yes)
 {
     return yes ? -1 : 0;
-}
-
-const QString &textOf(const QVariant &value, QString &scratch)
-{
-    if (value.typeId() == QMetaType::QString)
-        return *static_cast<const QString *>(value.constData());
-    scratch = value.toString();
-    return scratch;
 }
 
 // ---------------------------------------------------------------------------

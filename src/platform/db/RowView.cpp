@@ -122,14 +122,6 @@ void RowView::resort(const std::vector<SortKey> &sort)
 
 namespace {
 
-const QString &textIn(const QVariant &v, QString &scratch)
-{
-    if (v.typeId() == QMetaType::QString)
-        return *static_cast<const QString *>(v.constData());
-    scratch = v.toString();
-    return scratch;
-}
-
 // One sort key's values in the order of the view being sorted: texts
 // folded once per sort, other values read where they are stored.
 struct SortColumn {
@@ -274,8 +266,8 @@ void RowView::sortView(const std::vector<SortKey> &sort)
             } else if (!v.isValid()) {
                 column.nulls[i] = true;
             } else if (k > 0) {
-                column.keys[i] = sortKey(textIn(v, scratch));
-            } else if (const QString &text = textIn(v, scratch); !packPlain(entries[i], text)) {
+                column.keys[i] = sortKey(textOf(v, scratch));
+            } else if (const QString &text = textOf(v, scratch); !packPlain(entries[i], text)) {
                 QString key = sortKey(text);
                 entries[i].pack(key);
                 if (!entries[i].whole())
