@@ -1,6 +1,7 @@
 #include "platform/db/JetSql.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/TextFold.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -669,6 +670,32 @@ void foldAccentedComparisons(Nodes &level)
     }
 }
 
+// The first node of the column named just before `at` ("x", "[x]", "T.x")
+// when that column opens a condition (at the start, or after WHERE, AND,
+// OR, ON, HAVING, WHEN), so that the condition can be rewritten whole;
+// -1 otherwise.
+int columnOpeningCondition(const Nodes &level, size_t at)
+{
+    if (at == 0 || !isName(level[at - 1]))
+        return -1;
+    size_t start = at - 1;
+    if (start >= 2 && isSymbol(level[start - 1], ".") && isName(level[start - 2]))
+        start -= 2;
+    static const char *const openers[] = {"where", "and", "or", "on", "having", "when"};
+    const bool opens = start == 0 || std::any_of(std::begin(openers), std::end(openers), [&](const char *w) {
+        return isWord(level[start - 1], w);
+    });
+    return opens ? int(start) : -1;
+}
+
+QString columnName(const Nodes &level, size_t from, size_t to)
+{
+    QString name;
+    for (size_t k = from; k < to; ++k)
+        name += level[k].text;
+    return name;
+}
+
 // The text of a quoted literal.
 QString literalText(const QString &quoted)
 {
@@ -705,22 +732,15 @@ void rangeForPrefixLikes(Nodes &level)
             rangeForPrefixLikes(level[i].inner);
             continue;
         }
-        if (!isWord(level[i], "like") || i == 0 || i + 1 >= level.size() || level[i + 1].kind != Kind::String
-            || !isName(level[i - 1]) || (i + 2 < level.size() && isWord(level[i + 2], "escape")))
+        if (!isWord(level[i], "like") || i + 1 >= level.size() || level[i + 1].kind != Kind::String
+            || (i + 2 < level.size() && isWord(level[i + 2], "escape")))
             continue;
-        size_t start = i - 1;
-        if (start >= 2 && isSymbol(level[start - 1], ".") && isName(level[start - 2]))
-            start -= 2;
-        static const char *const openers[] = {"where", "and", "or", "on", "having", "when"};
-        const bool opensCondition = start == 0 || std::any_of(std::begin(openers), std::end(openers), [&](const char *w) {
-            return isWord(level[start - 1], w);
-        });
+        const int column = columnOpeningCondition(level, i);
         const QString prefix = likePrefix(literalText(level[i + 1].text));
-        if (!opensCondition || prefix.isEmpty())
+        if (column < 0 || prefix.isEmpty())
             continue;
-        QString name;
-        for (size_t k = start; k < i; ++k)
-            name += level[k].text;
+        const size_t start = size_t(column);
+        const QString name = columnName(level, start, i);
         QString upper = prefix;
         upper.back() = QChar(upper.back().unicode() + 1);
         const QString text = QStringLiteral("(%1 >= %2 COLLATE NOCASE AND %1 < %3 COLLATE NOCASE AND %1 LIKE %4)")
@@ -729,6 +749,121 @@ void rangeForPrefixLikes(Nodes &level)
         level.erase(level.begin() + start, level.begin() + i + 2);
         level.insert(level.begin() + start, raw(space, text));
         i = start;
+    }
+}
+
+// A text literal with a letter in it, the bound of a range over text.
+// Dates (by now 'yyyy-mm-dd hh:mm:ss') and numbers written as text hold
+// none and keep comparing as stored.
+bool isTextBound(const Node &node)
+{
+    return node.kind == Kind::String && std::any_of(node.text.begin(), node.text.end(), [](QChar c) {
+        return c.isLetter();
+    });
+}
+
+bool isRangeOperator(const Node &node)
+{
+    return isSymbol(node, "<") || isSymbol(node, ">") || isSymbol(node, "<=") || isSymbol(node, ">=");
+}
+
+// A condition ends where nothing binding tighter than a comparison follows.
+bool endsCondition(const Nodes &level, size_t at)
+{
+    static const char *const closers[] = {"and", "or", "order", "group", "having", "union", "limit",
+                                          "then", "else", "end", "when"};
+    return at >= level.size() || isSymbol(level[at], ",")
+           || std::any_of(std::begin(closers), std::end(closers), [&](const char *w) {
+                  return isWord(level[at], w);
+              });
+}
+
+// A condition in the columns' own order (NOCASE, which their indexes
+// follow) that every text inside the range in the lists' order meets, so
+// that SQLite can walk an index before it compares exactly; empty when
+// there is none. In NOCASE order a text with a letter beyond ASCII comes
+// after every plain one from where that letter stands, while the lists'
+// order reads "Àlberti" as "alberti":
+//   x >= 'Àlberti' in the lists' order -> x >= 'alberti' in NOCASE;
+//   x <= 'Amato'   in the lists' order -> x < 'b' or x from the first text
+//                                         that starts beyond ASCII.
+QString indexGuard(const QString &column, bool lower, const QString &bound)
+{
+    const QString key = sortKey(bound);
+    if (lower) {
+        const auto plain = std::find_if(key.begin(), key.end(), [](QChar c) { return c.unicode() >= 0x80; });
+        if (plain == key.begin())
+            return {};
+        return QStringLiteral("%1 >= %2 COLLATE NOCASE").arg(column, quotedLiteral(QString(key.begin(), plain - key.begin())));
+    }
+    if (key.isEmpty() || key.front().unicode() >= 0x7F)
+        return {};
+    return QStringLiteral("(%1 < %2 COLLATE NOCASE OR %1 >= %3 COLLATE NOCASE)")
+        .arg(column, quotedLiteral(QString(QChar(key.front().unicode() + 1))), quotedLiteral(QString(QChar(0x80))));
+}
+
+QString rangeCondition(const QString &column, const QString &op, const Node &bound)
+{
+    const QString exact = QStringLiteral("%1 %2 %3 COLLATE JETRANGE").arg(column, op, bound.text);
+    const QString guard = indexGuard(column, op.startsWith(QLatin1Char('>')), literalText(bound.text));
+    return guard.isEmpty() ? exact : guard + QStringLiteral(" AND ") + exact;
+}
+
+// x >= 'Àlberti', x < 'zzz', x BETWEEN 'Àlberti' AND 'Amato': ranges over
+// text compare in the lists' own order (the ORDER BY's, less its last tie
+// break on the bytes, so that "ROSSI" is inside a range that starts at
+// "Rossi"), through the connection's collation JETRANGE. A range on a
+// column that opens its condition gets an index guard before it; any
+// other range just compares its text bound through JETRANGE.
+void compareRangesAsListed(Nodes &level)
+{
+    static const QString collate = QStringLiteral(" COLLATE JETRANGE");
+    const auto collated = [&](size_t at) { return at < level.size() && isWord(level[at], "collate"); };
+    for (size_t i = 0; i < level.size(); ++i) {
+        if (level[i].kind == Kind::Group) {
+            compareRangesAsListed(level[i].inner);
+            continue;
+        }
+        if (isWord(level[i], "between") && i + 3 < level.size() && isWord(level[i + 2], "and")
+            && isTextBound(level[i + 1]) && isTextBound(level[i + 3]) && !collated(i + 4)) {
+            const size_t name = i > 0 && isWord(level[i - 1], "not") ? i - 1 : i;
+            const int column = columnOpeningCondition(level, name);
+            if (column < 0 || !endsCondition(level, i + 4)) {
+                level[i + 1].text += collate;
+                level[i + 3].text += collate;
+                continue;
+            }
+            const QString columnText = columnName(level, size_t(column), name);
+            const QString text = QStringLiteral("%1(%2 AND %3)")
+                                     .arg(name < i ? QStringLiteral("NOT ") : QString(),
+                                          rangeCondition(columnText, QStringLiteral(">="), level[i + 1]),
+                                          rangeCondition(columnText, QStringLiteral("<="), level[i + 3]));
+            const QString space = level[size_t(column)].space;
+            level.erase(level.begin() + column, level.begin() + i + 4);
+            level.insert(level.begin() + column, raw(space, text));
+            i = size_t(column);
+            continue;
+        }
+        if (!isRangeOperator(level[i]) || i + 1 >= level.size())
+            continue;
+        if (i > 0 && isTextBound(level[i - 1]) && !collated(i)) {
+            level[i - 1].text += collate; // 'Àlberti' <= x
+            continue;
+        }
+        if (!isTextBound(level[i + 1]) || collated(i + 2))
+            continue;
+        const int column = columnOpeningCondition(level, i);
+        if (column < 0 || !endsCondition(level, i + 2)) {
+            level[i + 1].text += collate;
+            continue;
+        }
+        const QString text = QLatin1Char('(')
+                             + rangeCondition(columnName(level, size_t(column), i), level[i].text, level[i + 1])
+                             + QLatin1Char(')');
+        const QString space = level[size_t(column)].space;
+        level.erase(level.begin() + column, level.begin() + i + 2);
+        level.insert(level.begin() + column, raw(space, text));
+        i = size_t(column);
     }
 }
 
@@ -787,6 +922,7 @@ QString translate(const QString &jetSql, bool topLevelLimit)
         rewriteLevel(statement, topLevelLimit, jetSql);
         if (findWord(statement, "create") < 0) {
             foldAccentedComparisons(statement);
+            compareRangesAsListed(statement);
             rangeForPrefixLikes(statement);
             orderTextsAsRead(statement);
         }
