@@ -82,7 +82,8 @@ private Q_SLOTS:
 
     void runnerPrintsOnlyTheFilteredRows();
     void runnerEndsWhenTheFilterIsNotConfirmed();
-    void runnerShowsTheGenericErrorBox();
+    void runnerShowsTheErrorBox_data();
+    void runnerShowsTheErrorBox();
 
 private:
     // A print request of the visits, filtered, exported to the PDF returned.
@@ -422,13 +423,39 @@ void TestFiltro::runnerEndsWhenTheFilterIsNotConfirmed()
     QVERIFY(!QFile::exists(pdf));
 }
 
-void TestFiltro::runnerShowsTheGenericErrorBox()
+void TestFiltro::runnerShowsTheErrorBox_data()
 {
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("mentions");
+    QTest::newRow("a template that is missing") << QStringLiteral("Manca.rpt") << VisitsQuery
+        << QStringLiteral("Errore n. %1\n").arg(stampa::Form1::ReportErrorNumber) << QStringLiteral("Manca.rpt");
+    QTest::newRow("a table that is missing") << QStringLiteral("Visite.rpt")
+        << QStringLiteral("SELECT Cognome FROM VisiteX")
+        << QStringLiteral("Errore n. %1\nLa tabella \"VisiteX\" non esiste nel database. (no such table: VisiteX)")
+               .arg(stampa::Form1::DatabaseErrorNumber)
+        << QStringLiteral("VisiteX");
+    QTest::newRow("a column that is missing") << QStringLiteral("Visite.rpt")
+        << QStringLiteral("SELECT Nessuno FROM Visite")
+        << QStringLiteral("Errore n. %1\nIl campo \"Nessuno\" non esiste nella tabella o nella query. "
+                          "(no such column: Nessuno)")
+               .arg(stampa::Form1::DatabaseErrorNumber)
+        << QStringLiteral("Nessuno");
+}
+
+void TestFiltro::runnerShowsTheErrorBox()
+{
+    QFETCH(QString, report);
+    QFETCH(QString, query);
+    QFETCH(QString, message);
+    QFETCH(QString, mentions);
     funz::DbConnection.reset();
+    m_program->write(QStringLiteral("Visite.rpt"), VisitsTemplate);
     m_program->addRequest({{"Esportazione", "1"},
                            {"FileEsportazione", literal(m_program->file(QStringLiteral("x.pdf")))},
-                           {"NomeReport", literal(m_program->file(QStringLiteral("Manca.rpt")))},
-                           {"Query", literal(VisitsQuery)}});
+                           {"NomeReport", literal(m_program->file(report))},
+                           {"Query", literal(query)}});
     const auto form = runJob([](frmFiltro &) {});
     QVERIFY(form->Unloaded());
     QCOMPARE(form->exitCode(), 1);
@@ -436,9 +463,8 @@ void TestFiltro::runnerShowsTheGenericErrorBox()
     const ui::ShownMessage shown = m_script->messages().first();
     QCOMPARE(shown.title, QStringLiteral("Messaggio di Errore"));
     QCOMPARE(shown.icon, ui::MessageIcon::Error);
-    QVERIFY2(shown.text.startsWith(QStringLiteral("Errore n. %1\n").arg(stampa::Form1::ReportErrorNumber)),
-             qPrintable(shown.text));
-    QVERIFY2(shown.text.contains(QStringLiteral("Manca.rpt")), qPrintable(shown.text));
+    QVERIFY2(shown.text.startsWith(message), qPrintable(shown.text));
+    QVERIFY2(shown.text.contains(mentions), qPrintable(shown.text));
 }
 
 QTEST_MAIN(TestFiltro)
