@@ -50,6 +50,31 @@ void addCondition(frmFiltro &dialog, const Condition &condition)
     dialog.Command2->click();
 }
 
+// Types the bounds key by key, leaving each box as the user does, and
+// presses Aggiungi with the mouse.
+void typeCondition(frmFiltro &dialog, const Condition &condition)
+{
+    chooseColumn(dialog, condition.column);
+    dialog.chkAnd->setChecked(condition.withAnd);
+    for (const auto &[box, text] : {std::pair{dialog.cmbDA, condition.from}, {dialog.cmbA, condition.to}}) {
+        if (text.isEmpty())
+            continue;
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClicks(box, text);
+    }
+    QTest::mouseClick(dialog.Command2, Qt::LeftButton);
+}
+
+// Chooses a listed value as a bound, as the mouse does.
+void pick(QComboBox &box, const QString &value)
+{
+    const int index = box.findText(value, Qt::MatchExactly);
+    QVERIFY2(index >= 0, qPrintable(value));
+    box.setCurrentIndex(index);
+    Q_EMIT box.activated(index);
+}
+
 QStringList items(const QComboBox &box)
 {
     QStringList texts;
@@ -75,12 +100,15 @@ private Q_SLOTS:
     void lowerBoundNarrowsTheUpperList();
     void clauses_data();
     void clauses();
+    void typedBoundsAreUsedAsTyped_data();
+    void typedBoundsAreUsedAsTyped();
     void refusals_data();
     void refusals();
     void azzeraStartsAgain();
     void confirmRightAway();
 
     void runnerPrintsOnlyTheFilteredRows();
+    void runnerPrintsTheRangeTheListShows();
     void runnerEndsWhenTheFilterIsNotConfirmed();
     void runnerShowsTheErrorBox_data();
     void runnerShowsTheErrorBox();
@@ -270,6 +298,40 @@ void TestFiltro::clauses()
     QCOMPARE(filteredSurnames(), rows);
 }
 
+void TestFiltro::typedBoundsAreUsedAsTyped_data()
+{
+    QTest::addColumn<Condition>("condition");
+    QTest::addColumn<QString>("clause");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("a date without its time") << Condition{"Visita", "04/12/2026", ""}
+        << " Where [Visita] >= #12/4/2026 0.0.0#" << QStringList{"Barbieri"};
+    QTest::newRow("a date without its time as upper bound") << Condition{"Visita", "", "04/12/2026"}
+        << " Where [Visita] <= #12/4/2026 0.0.0#" << QStringList{"Rossi", "D'Amico", "Bianchi", "Verdi", "Neri"};
+    QTest::newRow("the start of a name") << Condition{"Cognome", "", "Bi"} << " Where [Cognome] <= 'Bi'"
+        << QStringList{"Barbieri"};
+    QTest::newRow("a name in small letters") << Condition{"Cognome", "rossi", "rossi"}
+        << " Where ([Cognome] >= 'rossi' AND [Cognome] <= 'rossi')" << QStringList{"Rossi"};
+    QTest::newRow("yes/no: si in small letters is false") << Condition{"Urgente", "si", ""}
+        << " Where [Urgente] = False" << QStringList{"D'Amico", "Bianchi", "Neri", "Zanetti", "Barbieri"};
+}
+
+// What the user types is the bound: the boxes neither complete it from the
+// values nor swap it, when left, for a value spelt with other capitals.
+void TestFiltro::typedBoundsAreUsedAsTyped()
+{
+    QFETCH(Condition, condition);
+    QFETCH(QString, clause);
+    QFETCH(QStringList, rows);
+    m_program->database().exec(QStringLiteral("insert into Visite (Id_Paziente, Cognome, Eta, Visita, Urgente, "
+                                              "Annullato) values (7, 'Barbieri', 30, '2026-12-04 08:15:00', 0, 0)"));
+    openDialog(VisitsQuery);
+    m_dialog->activateWindow();
+    typeCondition(*m_dialog, condition);
+    QVERIFY2(m_script->messages().isEmpty(), qPrintable(m_script->messages().value(0).text));
+    QCOMPARE(funz::PrintFilter, clause);
+    QCOMPARE(filteredSurnames(), rows);
+}
+
 void TestFiltro::refusals_data()
 {
     QTest::addColumn<bool>("chooseFirst");
@@ -408,6 +470,32 @@ void TestFiltro::runnerPrintsOnlyTheFilteredRows()
         QVERIFY2(text.contains(QLatin1String(printed)), qPrintable(QLatin1String(printed) + QStringLiteral(" missing in:\n") + text));
     QVERIFY2(!text.contains(QStringLiteral("Neri")), qPrintable(text));
     QVERIFY(!funz::DbConnection);
+}
+
+// The names listed between two picked bounds, accented capitals beside
+// their plain letters, are the names printed.
+void TestFiltro::runnerPrintsTheRangeTheListShows()
+{
+    m_program->database().exec(QStringLiteral("insert into Visite (Id_Paziente, Cognome, Eta, Annullato) values "
+                                              "(7, 'Èrcoli', 50, 0), (8, 'Amato', 51, 0), (9, 'Àlberti', 52, 0), "
+                                              "(10, 'Alessi', 53, 0)"));
+    const QString pdf = requestFilteredVisits();
+    QStringList listed;
+    const auto form = runJob([&](frmFiltro &dialog) {
+        chooseColumn(dialog, QStringLiteral("Cognome"));
+        listed = items(*dialog.cmbDA);
+        pick(*dialog.cmbDA, QStringLiteral("Àlberti"));
+        pick(*dialog.cmbA, QStringLiteral("Amato"));
+        dialog.Command2->click();
+        dialog.Command3->click();
+    });
+    QVERIFY(form->Unloaded());
+    QCOMPARE(form->exitCode(), 0);
+    QCOMPARE(listed, (QStringList{"Àlberti", "Alessi", "Amato", "Bianchi", "D'Amico", "Èrcoli", "Neri", "Rossi",
+                                  "Verdi", "Zanetti"}));
+    const QString text = pdfText(pdf);
+    for (const QString &name : listed)
+        QVERIFY2(text.contains(name) == listed.mid(0, 3).contains(name), qPrintable(name + QStringLiteral(" in:\n") + text));
 }
 
 void TestFiltro::runnerEndsWhenTheFilterIsNotConfirmed()
