@@ -778,6 +778,12 @@ bool endsCondition(const Nodes &level, size_t at)
               });
 }
 
+// One bound of a range: the operator and the text literal.
+struct Bound {
+    const Node *op = nullptr;
+    const Node *literal = nullptr;
+};
+
 // A condition in the columns' own order (NOCASE, which their indexes
 // follow) that every text inside the range in the lists' order meets, so
 // that SQLite can walk an index before it compares exactly; empty when
@@ -785,36 +791,66 @@ bool endsCondition(const Nodes &level, size_t at)
 // after every plain one from where that letter stands, while the lists'
 // order reads "Àlberti" as "alberti":
 //   x >= 'Àlberti' in the lists' order -> x >= 'alberti' in NOCASE;
-//   x <= 'Amato'   in the lists' order -> x < 'b' or x from the first text
-//                                         that starts beyond ASCII.
-QString indexGuard(const QString &column, bool lower, const QString &bound)
+//   x <= 'Amato'   in the lists' order -> x < 'b' in NOCASE, or x from
+//                                         the first text beyond ASCII;
+// both bounds make one range and that tail, two that an index serves.
+QString indexGuard(const QString &column, const Bound &lower, const Bound &upper)
 {
-    const QString key = sortKey(bound);
-    if (lower) {
-        const auto plain = std::find_if(key.begin(), key.end(), [](QChar c) { return c.unicode() >= 0x80; });
-        if (plain == key.begin())
-            return {};
-        return QStringLiteral("%1 >= %2 COLLATE NOCASE").arg(column, quotedLiteral(QString(key.begin(), plain - key.begin())));
+    QString from, below;
+    if (lower.literal) {
+        const QString key = sortKey(literalText(lower.literal->text));
+        from = key.left(std::find_if(key.begin(), key.end(), [](QChar c) { return c.unicode() >= 0x80; })
+                        - key.begin());
     }
-    if (key.isEmpty() || key.front().unicode() >= 0x7F)
-        return {};
-    return QStringLiteral("(%1 < %2 COLLATE NOCASE OR %1 >= %3 COLLATE NOCASE)")
-        .arg(column, quotedLiteral(QString(QChar(key.front().unicode() + 1))), quotedLiteral(QString(QChar(0x80))));
+    if (upper.literal) {
+        const QString key = sortKey(literalText(upper.literal->text));
+        if (!key.isEmpty() && key.front().unicode() < 0x7F)
+            below = QChar(key.front().unicode() + 1);
+    }
+    const QString atLeast = QStringLiteral("%1 >= %2 COLLATE NOCASE").arg(column, quotedLiteral(from));
+    const QString beyondAscii = QStringLiteral("%1 >= %2 COLLATE NOCASE").arg(column, quotedLiteral(QString(QChar(0x80))));
+    const QString under = QStringLiteral("%1 < %2 COLLATE NOCASE").arg(column, quotedLiteral(below));
+    if (below.isEmpty())
+        return from.isEmpty() ? QString() : atLeast;
+    if (from.isEmpty())
+        return QStringLiteral("(%1 OR %2)").arg(under, beyondAscii);
+    return QStringLiteral("((%1 AND %2) OR %3)").arg(atLeast, under, beyondAscii);
 }
 
-QString rangeCondition(const QString &column, const QString &op, const Node &bound)
+// The range whole: the guard, then each bound compared exactly.
+QString rangeCondition(const QString &column, const Bound &lower, const Bound &upper)
 {
-    const QString exact = QStringLiteral("%1 %2 %3 COLLATE JETRANGE").arg(column, op, bound.text);
-    const QString guard = indexGuard(column, op.startsWith(QLatin1Char('>')), literalText(bound.text));
-    return guard.isEmpty() ? exact : guard + QStringLiteral(" AND ") + exact;
+    QStringList parts;
+    if (const QString guard = indexGuard(column, lower, upper); !guard.isEmpty())
+        parts << guard;
+    for (const Bound &bound : {lower, upper}) {
+        if (bound.literal)
+            parts << QStringLiteral("%1 %2 %3 COLLATE JETRANGE").arg(column, bound.op->text, bound.literal->text);
+    }
+    return QLatin1Char('(') + parts.join(QLatin1String(" AND ")) + QLatin1Char(')');
+}
+
+bool isLowerOperator(const Node &node)
+{
+    return isSymbol(node, ">") || isSymbol(node, ">=");
+}
+
+// Replaces the nodes [from, to) of a condition by its rewritten text.
+void replaceCondition(Nodes &level, size_t from, size_t to, const QString &text)
+{
+    const QString space = level[from].space;
+    level.erase(level.begin() + from, level.begin() + to);
+    level.insert(level.begin() + from, raw(space, text));
 }
 
 // x >= 'Àlberti', x < 'zzz', x BETWEEN 'Àlberti' AND 'Amato': ranges over
 // text compare in the lists' own order (the ORDER BY's, less its last tie
 // break on the bytes, so that "ROSSI" is inside a range that starts at
 // "Rossi"), through the connection's collation JETRANGE. A range on a
-// column that opens its condition gets an index guard before it; any
-// other range just compares its text bound through JETRANGE.
+// column that opens its condition gets an index guard before it, one for
+// both bounds when the upper one follows the lower one ("x >= 'a' AND
+// x <= 'b'", as the filter dialogs write a range); any other range just
+// compares its text bound through JETRANGE.
 void compareRangesAsListed(Nodes &level)
 {
     static const QString collate = QStringLiteral(" COLLATE JETRANGE");
@@ -833,14 +869,12 @@ void compareRangesAsListed(Nodes &level)
                 level[i + 3].text += collate;
                 continue;
             }
-            const QString columnText = columnName(level, size_t(column), name);
-            const QString text = QStringLiteral("%1(%2 AND %3)")
-                                     .arg(name < i ? QStringLiteral("NOT ") : QString(),
-                                          rangeCondition(columnText, QStringLiteral(">="), level[i + 1]),
-                                          rangeCondition(columnText, QStringLiteral("<="), level[i + 3]));
-            const QString space = level[size_t(column)].space;
-            level.erase(level.begin() + column, level.begin() + i + 4);
-            level.insert(level.begin() + column, raw(space, text));
+            static const Node atLeast{Kind::Symbol, QStringLiteral(">="), {}, {}, {}};
+            static const Node atMost{Kind::Symbol, QStringLiteral("<="), {}, {}, {}};
+            const QString text = (name < i ? QStringLiteral("NOT ") : QString())
+                                 + rangeCondition(columnName(level, size_t(column), name),
+                                                  {&atLeast, &level[i + 1]}, {&atMost, &level[i + 3]});
+            replaceCondition(level, size_t(column), i + 4, text);
             i = size_t(column);
             continue;
         }
@@ -857,12 +891,21 @@ void compareRangesAsListed(Nodes &level)
             level[i + 1].text += collate;
             continue;
         }
-        const QString text = QLatin1Char('(')
-                             + rangeCondition(columnName(level, size_t(column), i), level[i].text, level[i + 1])
-                             + QLatin1Char(')');
-        const QString space = level[size_t(column)].space;
-        level.erase(level.begin() + column, level.begin() + i + 2);
-        level.insert(level.begin() + column, raw(space, text));
+        const QString name = columnName(level, size_t(column), i);
+        const Bound first{&level[i], &level[i + 1]};
+        // "x >= 'a' AND x <= 'b'": the upper bound on the same column right after.
+        const size_t second = i + 3 + (i - size_t(column));
+        if (isLowerOperator(level[i]) && second + 1 < level.size() && isWord(level[i + 2], "and")
+            && columnName(level, i + 3, second) == name && isRangeOperator(level[second])
+            && !isLowerOperator(level[second]) && isTextBound(level[second + 1]) && !collated(second + 2)
+            && endsCondition(level, second + 2)) {
+            replaceCondition(level, size_t(column), second + 2,
+                             rangeCondition(name, first, {&level[second], &level[second + 1]}));
+        } else {
+            replaceCondition(level, size_t(column), i + 2,
+                             isLowerOperator(level[i]) ? rangeCondition(name, first, {})
+                                                       : rangeCondition(name, {}, first));
+        }
         i = size_t(column);
     }
 }

@@ -413,10 +413,14 @@ private Q_SLOTS:
     {
         QCOMPARE(db::translateJetSql("select * from (select * from Pazienti) Where ([Cognome] >= 'Àlberti' AND "
                                      "[Cognome] <= 'Amato')"),
-                 QString::fromUtf8("select * from (select * from Pazienti) Where (([Cognome] >= 'alberti' COLLATE "
-                                   "NOCASE AND [Cognome] >= 'Àlberti' COLLATE JETRANGE) AND (([Cognome] < 'b' "
-                                   "COLLATE NOCASE OR [Cognome] >= '\u0080' COLLATE NOCASE) AND [Cognome] <= 'Amato' "
+                 QString::fromUtf8("select * from (select * from Pazienti) Where (((([Cognome] >= 'alberti' COLLATE "
+                                   "NOCASE AND [Cognome] < 'b' COLLATE NOCASE) OR [Cognome] >= '\u0080' COLLATE "
+                                   "NOCASE) AND [Cognome] >= 'Àlberti' COLLATE JETRANGE AND [Cognome] <= 'Amato' "
                                    "COLLATE JETRANGE))"));
+        QCOMPARE(db::translateJetSql("select 1 where Cognome <= 'Amato' and Nome >= 'Zeta'"),
+                 QString::fromUtf8("select 1 where ((Cognome < 'b' COLLATE NOCASE OR Cognome >= '\u0080' COLLATE "
+                                   "NOCASE) AND Cognome <= 'Amato' COLLATE JETRANGE) and (Nome >= 'zeta' COLLATE "
+                                   "NOCASE AND Nome >= 'Zeta' COLLATE JETRANGE)"));
         QCOMPARE(db::translateJetSql("select 1 where P.Cognome > 'Ølsen' or 'Rossi' <= Nome or Upper(Nome) < 'Rossi'"),
                  QString::fromUtf8("select 1 where (P.Cognome > 'Ølsen' COLLATE JETRANGE) or 'Rossi' COLLATE JETRANGE "
                                    "<= Nome or Upper(Nome) < 'Rossi' COLLATE JETRANGE"));
@@ -430,7 +434,7 @@ private Q_SLOTS:
                               nullptr, &error) == SQLITE_OK,
                  error);
         for (const char *range : {"Cognome >= 'Ba'", "Cognome <= 'Ba'", "Cognome > 'Àlberti'",
-                                  "Cognome between 'Amato' and 'Ba'"}) {
+                                  "Cognome between 'Àlberti' and 'Ba'", "(Cognome >= 'Àlberti' and Cognome <= 'Amato')"}) {
             sqlite3_stmt *plan = prepare(QStringLiteral("EXPLAIN QUERY PLAN ")
                                          + db::translateJetSql(QStringLiteral("select * from Pazienti where ") + range));
             QVERIFY(plan);
