@@ -2,6 +2,7 @@
 // export: its column list, the values it offers, the clause and the
 // description it builds, its refusals, and what the export then writes.
 #include "support/ExporterFixture.h"
+#include "TypedBounds.h"
 
 #include "exporter/Filtri.h"
 #include "exporter/frm1.h"
@@ -44,20 +45,11 @@ void addCondition(const Condition &condition)
     frmFiltri->BitBtn2->click();
 }
 
-// Types the bounds key by key, leaving each box as the user does, and
-// presses Aggiungi with the mouse.
 void typeCondition(const Condition &condition)
 {
     chooseColumn(condition.column);
     frmFiltri->chkAnd->setChecked(condition.withAnd);
-    for (const auto &[box, text] : {std::pair{frmFiltri->cmbDA, condition.from}, {frmFiltri->cmbA, condition.to}}) {
-        if (text.isEmpty())
-            continue;
-        box->setFocus();
-        QTRY_VERIFY(box->hasFocus());
-        QTest::keyClicks(box, text);
-    }
-    QTest::mouseClick(frmFiltri->BitBtn2, Qt::LeftButton);
+    TypeBoundsAndAdd(frmFiltri->cmbDA, condition.from, frmFiltri->cmbA, condition.to, frmFiltri->BitBtn2);
 }
 
 QStringList items(const QComboBox &box)

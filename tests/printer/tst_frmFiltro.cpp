@@ -2,6 +2,7 @@
 // visits; and the job runner in this process, where a test can answer its
 // dialogs.
 #include "support/PrinterFixture.h"
+#include "TypedBounds.h"
 
 #include "platform/ui/BitBtn.h"
 #include "platform/ui/MessageService.h"
@@ -50,20 +51,11 @@ void addCondition(frmFiltro &dialog, const Condition &condition)
     dialog.Command2->click();
 }
 
-// Types the bounds key by key, leaving each box as the user does, and
-// presses Aggiungi with the mouse.
 void typeCondition(frmFiltro &dialog, const Condition &condition)
 {
     chooseColumn(dialog, condition.column);
     dialog.chkAnd->setChecked(condition.withAnd);
-    for (const auto &[box, text] : {std::pair{dialog.cmbDA, condition.from}, {dialog.cmbA, condition.to}}) {
-        if (text.isEmpty())
-            continue;
-        box->setFocus();
-        QTRY_VERIFY(box->hasFocus());
-        QTest::keyClicks(box, text);
-    }
-    QTest::mouseClick(dialog.Command2, Qt::LeftButton);
+    TypeBoundsAndAdd(dialog.cmbDA, condition.from, dialog.cmbA, condition.to, dialog.Command2);
 }
 
 // Chooses a listed value as a bound, as the mouse does.
