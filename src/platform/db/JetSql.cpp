@@ -767,12 +767,14 @@ bool isRangeOperator(const Node &node)
     return isSymbol(node, "<") || isSymbol(node, ">") || isSymbol(node, "<=") || isSymbol(node, ">=");
 }
 
-// A condition ends where nothing binding tighter than a comparison follows.
+// A condition ends where nothing binding tighter than a comparison follows
+// (the blanks that end a text are a node of their own).
 bool endsCondition(const Nodes &level, size_t at)
 {
     static const char *const closers[] = {"and", "or", "order", "group", "having", "union", "limit",
                                           "then", "else", "end", "when"};
-    return at >= level.size() || isSymbol(level[at], ",")
+    return at >= level.size() || (level[at].kind == Kind::Raw && level[at].text.isEmpty())
+           || isSymbol(level[at], ",")
            || std::any_of(std::begin(closers), std::end(closers), [&](const char *w) {
                   return isWord(level[at], w);
               });

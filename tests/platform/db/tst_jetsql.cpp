@@ -424,6 +424,8 @@ private Q_SLOTS:
         QCOMPARE(db::translateJetSql("select 1 where P.Cognome > 'Ølsen' or 'Rossi' <= Nome or Upper(Nome) < 'Rossi'"),
                  QString::fromUtf8("select 1 where (P.Cognome > 'Ølsen' COLLATE JETRANGE) or 'Rossi' COLLATE JETRANGE "
                                    "<= Nome or Upper(Nome) < 'Rossi' COLLATE JETRANGE"));
+        QCOMPARE(db::translateJetSql("select 1 where Cognome >= 'Ba' "),
+                 QStringLiteral("select 1 where (Cognome >= 'ba' COLLATE NOCASE AND Cognome >= 'Ba' COLLATE JETRANGE) "));
         for (const char *unchanged : {"select 1 where Data >= #3/7/2024# and Data <= #3/7/2024 0.0.59#",
                                       "select 1 where Eta >= 18 and Numero < '12'",
                                       "select 1 where Cognome >= 'Rossi' collate binary"})
