@@ -40,7 +40,7 @@ Person person(Random &random)
 
 PatientRegister::PatientRegister(int patients)
 {
-    const QString account = QStringLiteral("account di prova");
+    const QString account = PatientRegister::account();
     const QString path = m_dir.path() + QStringLiteral("/archivio.mdb");
     CreateSystemDatabase(path);
     db::createWorkgroupFile(m_dir.path() + QStringLiteral("/zor.mdw"), account, account);
