@@ -55,7 +55,7 @@ int Engine::run(const QString &sqliteSql, bool refuseTransactionControl)
         if (transactionControl) {
             const QString text = QString::fromUtf8(sqlite3_sql(statement)).trimmed();
             sqlite3_finalize(statement);
-            throw Error(QStringLiteral("l'istruzione \"%1\" apre, chiude o divide una transazione e qui non è "
+            throw Error(QStringLiteral("L'istruzione \"%1\" apre, chiude o divide una transazione e qui non è "
                                        "ammessa: lo script viene eseguito per intero in una sola transazione.")
                             .arg(text));
         }
