@@ -1,8 +1,13 @@
 #include "core/Icone.h"
 
+#include <QApplication>
+#include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
 #include <QtMath>
 
 namespace {
@@ -318,14 +323,56 @@ QPixmap paint(Icona icona, int side)
     return pixmap;
 }
 
+// A picture painted at the size it is shown, the first time it is shown
+// there: the main window pays at start only for what its first page shows,
+// not for every size of every button.
+class DrawnIcon : public QIconEngine {
+public:
+    explicit DrawnIcon(Icona icona) : m_icona(icona) {}
+
+    QIconEngine *clone() const override { return new DrawnIcon(*this); }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (int side : {16, 24, 32, 40, 48, 64})
+            sizes.append(QSize(side, side));
+        return sizes;
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = qMin(size.width(), size.height());
+        return QSize(side, side);
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
+    {
+        const int side = qMax(1, qMin(size.width(), size.height()));
+        QPixmap &drawn = m_drawn[side];
+        if (drawn.isNull())
+            drawn = ::paint(m_icona, side);
+        if (mode != QIcon::Disabled || !qApp)
+            return drawn;
+        const QStyleOption option;
+        return QApplication::style()->generatedIconPixmap(QIcon::Disabled, drawn, &option);
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+private:
+    Icona m_icona;
+    QHash<int, QPixmap> m_drawn;
+};
+
 } // namespace
 
 QIcon DisegnaIcona(Icona icona)
 {
-    QIcon icon;
-    for (int side : {16, 24, 32, 40, 48, 64})
-        icon.addPixmap(paint(icona, side));
-    return icon;
+    return QIcon(new DrawnIcon(icona));
 }
 
 QPixmap DisegnaLogo(const QSize &size)
