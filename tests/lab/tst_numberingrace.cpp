@@ -6,6 +6,7 @@
 #include "platform/ui/ItalianLocale.h"
 
 #include <QSemaphore>
+#include <functional>
 #include <QThread>
 #include <QtTest>
 
@@ -54,6 +55,18 @@ private:
 class TestNumberingRace : public QObject {
     Q_OBJECT
 
+    // The editor's step runs while the other workstation holds the number
+    // it has read; both end without a failure.
+    static void race(WorkPlanFixture &f, OtherWorkstation &other, const std::function<void()> &step)
+    {
+        other.start();
+        QVERIFY(other.numberRead.tryAcquire(1, 10000));
+        step();
+        QVERIFY(other.wait(20000));
+        QVERIFY2(other.failure.isEmpty(), qPrintable(other.failure));
+        QVERIFY2(f.shownMessages().isEmpty(), qPrintable(f.shownMessages().join('\n')));
+    }
+
 private Q_SLOTS:
     void initTestCase() { ui::ItalianLocale::install(); }
 
@@ -71,12 +84,9 @@ private Q_SLOTS:
                                               " order by Numero desc").arg(plan),
                                QStringLiteral("insert into PianoLavoro_Pazienti (PianoLavoro_Id, Numero, Cognome)"
                                               " values (%1, %2, 'Altra postazione')").arg(plan).arg(QStringLiteral("%1")));
-        other.start();
-        QVERIFY(other.numberRead.tryAcquire(1, 10000));
-        f.addPatientByCode(WorkPlanFixture::earlierPlanCode());
-        QVERIFY(other.wait(20000));
-        QVERIFY2(other.failure.isEmpty(), qPrintable(other.failure));
-        QVERIFY2(f.shownMessages().isEmpty(), qPrintable(f.shownMessages().join('\n')));
+        race(f, other, [&f] { f.addPatientByCode(WorkPlanFixture::earlierPlanCode()); });
+        if (QTest::currentTestFailed())
+            return;
 
         QCOMPARE(other.number, 2);
         QCOMPARE(f.column(QStringLiteral("select Numero || ' ' || Cognome as v from PianoLavoro_Pazienti"
@@ -102,12 +112,9 @@ private Q_SLOTS:
                                QStringLiteral("insert into PianoLavoro_Esami (PianoLavoro_Id, PianoLavoroPaziente_Id, "
                                               "NumeroRiga, Codice, Um) values (%1, %2, %3, 'ALTRA', 1)")
                                    .arg(plan).arg(patient).arg(QStringLiteral("%1")));
-        other.start();
-        QVERIFY(other.numberRead.tryAcquire(1, 10000));
-        f.addGroupByCode(QStringLiteral("P1"));
-        QVERIFY(other.wait(20000));
-        QVERIFY2(other.failure.isEmpty(), qPrintable(other.failure));
-        QVERIFY2(f.shownMessages().isEmpty(), qPrintable(f.shownMessages().join('\n')));
+        race(f, other, [&f] { f.addGroupByCode(QStringLiteral("P1")); });
+        if (QTest::currentTestFailed())
+            return;
 
         QCOMPARE(other.number, 2);
         QCOMPARE(f.column(QStringLiteral("select NumeroRiga || ' ' || Codice as v from PianoLavoro_Esami"
