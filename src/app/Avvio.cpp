@@ -18,7 +18,9 @@
 #include <QStringDecoder>
 #include <QThread>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -51,7 +53,8 @@ QString readUpdateScript(const QString &path)
 // Several workstations start together over one script: the first to
 // rename it to a name of its own runs it, the others find it gone and leave
 // it alone. The rename is the file system's own atomic step (on a share
-// too), so exactly one workstation wins. Empty when another one won.
+// too), so exactly one workstation wins. Empty when another one won; throws
+// HelperError when the script is there but cannot be renamed.
 QString takeUpdateScript(const QString &path)
 {
     QString workstation = NomeComputer;
@@ -59,9 +62,14 @@ QString takeUpdateScript(const QString &path)
     const QString taken = QStringLiteral("%1.in-esecuzione-%2-%3")
                               .arg(path, workstation)
                               .arg(QCoreApplication::applicationPid());
-    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(taken).constData()) != 0)
+    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(taken).constData()) == 0)
+        return taken;
+    const int failure = errno;
+    if (failure == ENOENT)
         return {};
-    return taken;
+    throw HelperError(QStringLiteral("Lo script di aggiornamento \"%1\" non può essere preso in carico (%2): nessuna "
+                                     "modifica è stata applicata; controllare i permessi della cartella.")
+                          .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(failure))));
 }
 
 // A script that did not run goes back under its name for the next start;
@@ -143,7 +151,6 @@ Avvio::Esito Avvio::runOnce()
         showError(errorText(error));
         return Esito::Fallito;
     }
-    m_completed = true;
     return Esito::Completato;
 }
 

@@ -57,7 +57,7 @@ public:
     // activation that arrives while the sequence runs (the password prompt
     // closing) does nothing.
     Esito FormActivate();
-    bool AvvioCompletato() const { return m_completed; }
+    bool AvvioCompletato() const { return m_esito == Esito::Completato; }
 
     // btnLavoraReteClick once the user has chosen a file: switches the
     // program to that database only when it opens and, when it has one,
@@ -86,7 +86,6 @@ private:
     AvvioUi m_ui;
     Clock m_today;
     std::optional<Esito> m_esito;
-    bool m_completed = false;
     bool m_running = false;
 };
 
