@@ -12,7 +12,7 @@ class ItalianLocale {
 public:
     // Call first in main, before the application object exists: Qt reads
     // the system locale from the environment once, and its file dialog
-    // writes dates and sizes in it ("04/01/27 09:05", "215 byte").
+    // writes the files' dates in it ("04/01/27 09:05").
     static void prepareEnvironment();
 
     // Call once, after the application object exists.
