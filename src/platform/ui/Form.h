@@ -25,6 +25,10 @@ public:
     void setBorderIcons(int icons);
     int BorderIcons() const { return m_borderIcons; }
 
+    // The width the title bar needs to show the whole caption beside its
+    // icon and buttons; a form is never narrower while it is shown.
+    int TitleWidth() const;
+
     int ShowModal();
     void Show();
     void Close();
@@ -43,6 +47,7 @@ protected:
 private:
     void activate();
     void keepAboveActiveWindow();
+    void fitTitle();
 
     int m_helpContext = 0;
     int m_borderIcons = biSystemMenu | biMinimize | biMaximize;
