@@ -7,7 +7,9 @@ SpeedButton::SpeedButton(const QString &caption, QWidget *parent)
 {
     setText(caption);
     setFocusPolicy(Qt::NoFocus);
-    setAutoRaise(true);
+    // Framed and raised like a push button, so that a caption on a tool
+    // bar reads as something to press and not as a label.
+    setAutoRaise(false);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
 }
 
