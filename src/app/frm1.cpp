@@ -479,7 +479,7 @@ void TForm1::btnAttivitaPianoLavoroClick()
 
 void TForm1::btnArchivioTipologieClick()
 {
-    frmArchivioTipologie->Show();
+    frmArchivioTipologie->ShowAsToolWindowOf(this);
 }
 
 // Every showing starts without search conditions and leaves the shared

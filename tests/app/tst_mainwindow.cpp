@@ -641,6 +641,12 @@ void TestMainWindow::typesHubOpensBesideTheWindow()
     Form1->btnArchivioTipologie->click();
     QVERIFY(frmArchivioTipologie->isVisible());
     QVERIFY(!frmArchivioTipologie->isModal());
+    // A tool window of the main window: kept in front of it, not behind.
+    QCOMPARE(frmArchivioTipologie->windowType(), Qt::Tool);
+    QCOMPARE(frmArchivioTipologie->windowHandle()->transientParent(), Form1->windowHandle());
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QVERIFY(frmArchivioTipologie->isVisible());
     // "Categorie Pazienti" opens every category and leaves no search behind.
     m_database->exec(QStringLiteral("insert into PazientiCategoria (Descrizione) values ('Adulti'), ('Bambini')"));
     form_DB->TableCategoriePazienti.Requery();

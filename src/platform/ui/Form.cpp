@@ -84,6 +84,16 @@ void Form::Show()
     activateWindow();
 }
 
+void Form::ShowAsToolWindowOf(QWidget *owner)
+{
+    if (windowType() != Qt::Tool)
+        setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool);
+    winId();
+    owner->winId(); // makes sure both have their native windows
+    windowHandle()->setTransientParent(owner->window()->windowHandle());
+    Show();
+}
+
 void Form::Close()
 {
     m_closingByCode = true;

@@ -31,6 +31,9 @@ public:
 
     int ShowModal();
     void Show();
+    // Shown modeless as the tool window of `owner`: the window manager keeps
+    // it in front of the owner, which stays usable beside it.
+    void ShowAsToolWindowOf(QWidget *owner);
     void Close();
 
     static void setHelpHandler(HelpHook::Handler handler) { HelpHook::setHandler(std::move(handler)); }
