@@ -31,6 +31,7 @@ public:
             {"QPrintSettingsOutput|Off", "No"},
             {"QPrintSettingsOutput|Long side binding", "Rilegatura sul lato lungo"},
             {"QPrintSettingsOutput|Short side binding", "Rilegatura sul lato corto"},
+            {"QPrintPropertiesWidget|Advanced", "Avanzate"},
             {"QPrintDialog|Invalid Pages Definition", "Pagine indicate non valide"},
             {"QPrintDialog|Duplex Settings Conflicts", "Impostazioni fronte/retro in conflitto"},
             {"QAbstractFileIconProvider|Folder", "Cartella"},
@@ -43,25 +44,27 @@ public:
     }
 };
 
-// Categories of the C library's locale besides the time.
-constexpr const char *OtherCategories[] = {"LC_CTYPE",   "LC_NUMERIC", "LC_COLLATE",     "LC_MONETARY",
-                                           "LC_MESSAGES", "LC_PAPER",  "LC_NAME",        "LC_ADDRESS",
-                                           "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"};
+// Categories of the C library's locale besides the time and the messages.
+constexpr const char *OtherCategories[] = {"LC_CTYPE",     "LC_NUMERIC",     "LC_COLLATE",       "LC_MONETARY",
+                                           "LC_PAPER",     "LC_NAME",        "LC_ADDRESS",       "LC_TELEPHONE",
+                                           "LC_MEASUREMENT", "LC_IDENTIFICATION"};
 
 } // namespace
 
 void ItalianLocale::prepareEnvironment()
 {
-    // LC_ALL would hide LC_TIME: it is spread over the categories it
-    // stood for, so that only the time changes.
+    // LC_ALL would hide the two set here: it is spread over the other
+    // categories it stood for, which stay as they were (the numbers of the
+    // C library above all).
     const QByteArray all = qgetenv("LC_ALL");
     if (!all.isEmpty()) {
         for (const char *category : OtherCategories)
             qputenv(category, all);
         qunsetenv("LC_ALL");
     }
-    // Only the time: the numbers of the C library stay as they were.
+    // The time for dates, the messages for Qt's words such as "byte".
     qputenv("LC_TIME", "it_IT.UTF-8");
+    qputenv("LC_MESSAGES", "it_IT.UTF-8");
 }
 
 void ItalianLocale::install()

@@ -18,7 +18,7 @@ class TestItalianLocale : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void fileDialogDatesAreItalian()
+    void fileDialogDatesAndSizesAreItalian()
     {
         const QDateTime modified(QDate(2027, 1, 4), QTime(9, 5));
         QCOMPARE(QLocale::system().toString(modified, QLocale::ShortFormat), QStringLiteral("04/01/27 09:05"));
@@ -32,6 +32,7 @@ private Q_SLOTS:
         const QModelIndex root = model.setRootPath(folder.path());
         QTRY_COMPARE(model.rowCount(root), 1);
         QCOMPARE(model.index(0, 3, root).data().toString(), QStringLiteral("04/01/27 09:05"));
+        QCOMPARE(model.index(0, 1, root).data().toString(), QStringLiteral("10 byte"));
         QCOMPARE(QAbstractFileIconProvider().type(QFileInfo(folder.path())), QStringLiteral("Cartella"));
     }
 
