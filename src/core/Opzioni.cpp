@@ -402,8 +402,6 @@ void TfrmOpzioni::SpeedButton6Click()
                     ProgramFolder(), "MeteorFileTesto");
 }
 
-// The logo file is outside the program: the desktop's image editor opens
-// it, and the stored logo is neither read nor written.
 // The image editor works on LogoDorn.bmp of the program folder; when the
 // file is not there yet it is written from the stored logo, so that the
 // editor opens the logo instead of nothing.

@@ -45,9 +45,10 @@ public:
 };
 
 // Categories of the C library's locale besides the time and the messages.
-constexpr const char *OtherCategories[] = {"LC_CTYPE",     "LC_NUMERIC",     "LC_COLLATE",       "LC_MONETARY",
-                                           "LC_PAPER",     "LC_NAME",        "LC_ADDRESS",       "LC_TELEPHONE",
-                                           "LC_MEASUREMENT", "LC_IDENTIFICATION"};
+constexpr const char *OtherCategories[] = {
+    "LC_CTYPE", "LC_NUMERIC", "LC_COLLATE",   "LC_MONETARY",    "LC_PAPER",
+    "LC_NAME",  "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION",
+};
 
 } // namespace
 
