@@ -16,6 +16,8 @@ SpeedButton::SpeedButton(const QString &caption, QWidget *parent)
 void SpeedButton::setGlyph(const QIcon &glyph)
 {
     setIcon(glyph);
+    if (!text().isEmpty())
+        setIconSize(QSize(24, 24)); // a picture above a caption, large enough to tell apart
     setToolButtonStyle(text().isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
 }
 
