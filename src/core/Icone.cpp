@@ -312,7 +312,11 @@ void draw(QPainter &p, IconaDocumento icona)
     case IconaDocumento::Aggiungi: plus(p); break;
     case IconaDocumento::Modifica: pencil(p); break;
     case IconaDocumento::Trova: magnifier(p); break;
-    case IconaDocumento::Etichetta: tag(p, QPointF(8, 16), Orange); break;
+    case IconaDocumento::Etichetta:
+        p.translate(3, 12);
+        p.scale(1.5, 1.5);
+        tag(p, QPointF(0, 0), Orange);
+        break;
     case IconaDocumento::Etichette:
         tag(p, QPointF(4, 6), Blue);
         tag(p, QPointF(10, 16), Green);
