@@ -214,6 +214,49 @@ private Q_SLOTS:
                                             "Attenzione il Codice fiscale RSS%1NNA%2 è già presente in altri 1 Record.")});
     }
 
+    // A new patient whose code already belongs to another is warned once,
+    // however the code came into the card, and is saved all the same.
+    void newPatientIsWarnedOfADuplicateOnce_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Calcola, then Indietro") << "calcola";
+        QTest::newRow("typed, Indietro without leaving the box") << "typed";
+        QTest::newRow("typed and left by hand, then Indietro") << "left";
+    }
+    void newPatientIsWarnedOfADuplicateOnce()
+    {
+        QFETCH(QString, how);
+        const QString code = QStringLiteral("RSSMRA80A01H501U");
+        f->exec(QStringLiteral("insert into Pazienti (Cognome, Nome, CodFiscale) values ('Rossi', 'Mario', '%1')")
+                    .arg(code));
+        bool closed = false;
+        onNewPatient([&] {
+            PatientsFixture::typeInto(card().DBEdit8, QStringLiteral("Rossi"));
+            PatientsFixture::typeInto(card().DBEdit1, QStringLiteral("Mario"));
+            if (how == QLatin1String("calcola")) {
+                PatientsFixture::typeInto(card().DBEdit9, QStringLiteral("01/01/1980"));
+                card().DBComboBox1->setFocus(Qt::OtherFocusReason);
+                card().DBComboBox1->setCurrentIndex(0); // "M"
+                Q_EMIT card().DBComboBox1->textActivated(QStringLiteral("M"));
+                PatientsFixture::chooseInLookup(card().DBLookupComboBox2, QStringLiteral("Roma"));
+                card().Button2->click();
+            } else {
+                PatientsFixture::typeInto(card().DBEdit11, code);
+                if (how == QLatin1String("left"))
+                    card().DBEdit19->setFocus(Qt::OtherFocusReason);
+            }
+            card().spdIndietro->click();
+            closed = !card().isVisible();
+        });
+        QVERIFY(closed);
+        QCOMPARE(f->shownMessages(),
+                 QStringList{QStringLiteral("Attenzione si è caricato un paziente già presente in archivio: "
+                                            "Attenzione il Codice fiscale %1 è già presente in altri 1 Record.")
+                                 .arg(code)});
+        QCOMPARE(stored(QStringLiteral("select count(*) from Pazienti where CodFiscale = '%1'").arg(code)),
+                 QStringLiteral("2"));
+    }
+
     // --- fiscal code calculation ------------------------------------------
 
     void calcolaComputesTheCodeAndTheSaveShowsIt()
