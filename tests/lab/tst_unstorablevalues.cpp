@@ -1,0 +1,200 @@
+#include "support/CalendarFixture.h"
+#include "support/WorkPlanFixture.h"
+
+#include "core/Ditta.h"
+#include "core/support/CompanyFixture.h"
+#include "lab/Calendario.h"
+#include "lab/GrigliaCalendario.h"
+#include "lab/Modifica_PianoLavoro_Pazienti.h"
+#include "lab/Piano_Lavoro_Dettaglio.h"
+#include "patients/GrigliaPazienti.h"
+#include "patients/PazientiDettaglio.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/BitBtn.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/ItalianLocale.h"
+#include "platform/ui/SpeedButton.h"
+
+#include <QtTest>
+
+namespace {
+
+// What the user sees once the value was typed into the box (as a paste
+// puts it there) and the form's save button pressed.
+struct Seen {
+    bool formOpen = false;
+    QString boxText;
+    bool boxFocused = false;
+    QStringList messages; // "title: text"
+};
+using Messages = std::function<QStringList()>;
+
+Seen typeAndSave(QWidget *form, const QString &box, const QString &typed, QAbstractButton *save,
+                 const Messages &shown)
+{
+    auto *edit = form->findChild<ui::DBEdit *>(box);
+    if (!edit)
+        return {};
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+    edit->insert(typed);
+    save->click();
+    return {form->isVisible(), edit->text(), form->focusWidget() == edit, shown()};
+}
+
+// The rows of a table as one text, to tell whether anything was written.
+QString snapshot(const std::function<QString(const QString &)> &scalar, const QString &table, const QString &columns)
+{
+    return scalar(QStringLiteral("select group_concat(%1, '|') from (select * from %2 order by rowid)")
+                      .arg(columns, table));
+}
+
+} // namespace
+
+// A value a card or dialog cannot store keeps the form open on it, through
+// the real forms of each area: nothing is written, the box keeps the text
+// and the focus, and the message names the box.
+class TestUnstorableValues : public QObject {
+    Q_OBJECT
+
+private:
+    struct Outcome {
+        Seen seen;
+        QString before;
+        QString after;
+    };
+
+    template <typename Fixture>
+    static Outcome run(Fixture &f, const QString &table, const QString &columns,
+                       const std::function<Seen(const Messages &)> &typeInOpenForm)
+    {
+        const auto scalar = [&f](const QString &sql) { return f.scalar(sql); };
+        Outcome outcome;
+        outcome.before = snapshot(scalar, table, columns);
+        outcome.seen = typeInOpenForm([&f] { return f.shownMessages(); });
+        outcome.after = snapshot(scalar, table, columns);
+        return outcome;
+    }
+
+    static Outcome onPatientCard(const QString &box, const QString &typed)
+    {
+        PatientsFixture f;
+        f.locatePatient(1);
+        return run(f, QStringLiteral("Pazienti"),
+                   QStringLiteral("quote(DataNascita) || quote(SaldoInizioAnno) || quote(Note) || quote(Cognome)"
+                                  " || quote(NominativoVisualizzato)"),
+                   [&](const Messages &shown) {
+                       Seen seen;
+                       PatientsFixture::whileShown(
+                           frmPazientiDettaglio, [] { frmGrigliaPazienti->SpeedButton3->click(); },
+                           [&] { seen = typeAndSave(frmPazientiDettaglio, box, typed, frmPazientiDettaglio->spdIndietro, shown); });
+                       return seen;
+                   });
+    }
+
+    static Outcome onCalendarEntry(const QString &box, const QString &typed)
+    {
+        CalendarFixture f;
+        f.locateEntry(2);
+        return run(f, QStringLiteral("Calendario"), QStringLiteral("quote(Data) || quote(DataAvviso) || quote(Note)"),
+                   [&](const Messages &shown) {
+                       Seen seen;
+                       PatientsFixture::whileShown(
+                           frmCalendario, [] { frmGrigliaCalendario->SpeedButton3->click(); },
+                           [&] { seen = typeAndSave(frmCalendario, box, typed, frmCalendario->spdIndietro, shown); });
+                       return seen;
+                   });
+    }
+
+    static Outcome onWorkPlanEditor(const QString &box, const QString &typed)
+    {
+        WorkPlanFixture f;
+        f.newPlan(QDate(2030, 3, 15));
+        f.showEditor();
+        return run(f, QStringLiteral("PianoLavoro"), QStringLiteral("quote(Data) || quote(Note)"),
+                   [&](const Messages &shown) { return typeAndSave(&f.editor(), box, typed, f.editor().spdIndietro, shown); });
+    }
+
+    static Outcome onWorkPlanPatient(const QString &box, const QString &typed)
+    {
+        WorkPlanFixture f;
+        f.newPlan(QDate(2030, 3, 15));
+        f.showEditor();
+        f.addPatientByCode(WorkPlanFixture::registerCode());
+        return run(f, QStringLiteral("PianoLavoro_Pazienti"),
+                   QStringLiteral("quote(Numero) || quote(Cognome) || quote(Note)"), [&](const Messages &shown) {
+                       Seen seen;
+                       PatientsFixture::whileShown(
+                           &f.patientDialog(), [&f] { f.editor().spdAvantiDettClick(); },
+                           [&] { seen = typeAndSave(&f.patientDialog(), box, typed, f.patientDialog().spdIndietro, shown); });
+                       return seen;
+                   });
+    }
+
+    static Outcome onCompany(const QString &box, const QString &typed)
+    {
+        CompanyFixture f;
+        frmDitta->show();
+        frmDitta->activateWindow();
+        if (!QTest::qWaitForWindowActive(frmDitta))
+            return {};
+        return run(f, QStringLiteral("ditta"), QStringLiteral("quote(RagSoc) || quote(Via) || quote(Cap)"),
+                   [&](const Messages &shown) { return typeAndSave(frmDitta, box, typed, frmDitta->bitSalva, shown); });
+    }
+
+private Q_SLOTS:
+    void initTestCase() { ui::ItalianLocale::install(); }
+
+    void unstorableValueKeepsTheFormOpen_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const QString noDate = QStringLiteral(" non è una data valida: scrivere la data come gg/mm/aaaa.");
+        const QString control = QStringLiteral("il testo contiene un carattere di controllo (codice 0) che non può "
+                                               "essere salvato: toglierlo e riprovare.");
+        QTest::newRow("patient card, impossible birth date")
+            << "patient" << "DBEdit9" << "31/02/1980" << "Data di nascita: 31/02/1980" + noDate;
+        QTest::newRow("patient card, words in the balance")
+            << "patient" << "DBEdit19" << "12 euro" << "Saldo inizio anno: \"12 euro\" non è un numero valido.";
+        QTest::newRow("patient card, note beyond the column")
+            << "patient" << "DBEdit13" << QString(300, QLatin1Char('n'))
+            << "Note: il testo è lungo 300 caratteri, il campo ne contiene al massimo 255.";
+        QTest::newRow("patient card, NUL in the surname")
+            << "patient" << "DBEdit8" << QStringLiteral("Bian") + QChar(0) + QStringLiteral("chi")
+            << "Cognome: " + control;
+        QTest::newRow("calendar entry, year of three digits")
+            << "calendar" << "DBEdit1" << "15/03/024 10:00" << "Data: 15/03/024 10:00" + noDate;
+        QTest::newRow("work-plan editor, impossible day")
+            << "plan" << "DBEdit9" << "31/02/2027" << "Data: 31/02/2027" + noDate;
+        QTest::newRow("work-plan patient, letters in the number")
+            << "plan patient" << "DBEdit2" << "abc" << "Numero: \"abc\" non è un numero intero valido.";
+        QTest::newRow("company, NUL in the name")
+            << "company" << "DBEdit1" << QStringLiteral("Studio") + QChar(0) + QStringLiteral("Rossi")
+            << "Ragione Sociale: " + control;
+    }
+    void unstorableValueKeepsTheFormOpen()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        const QHash<QString, std::function<Outcome(const QString &, const QString &)>> forms{
+            {QStringLiteral("patient"), onPatientCard},
+            {QStringLiteral("calendar"), onCalendarEntry},
+            {QStringLiteral("plan"), onWorkPlanEditor},
+            {QStringLiteral("plan patient"), onWorkPlanPatient},
+            {QStringLiteral("company"), onCompany},
+        };
+        const Outcome outcome = forms.value(form)(box, typed);
+        QVERIFY(outcome.seen.formOpen);
+        QCOMPARE(outcome.seen.boxText, typed);
+        QVERIFY(outcome.seen.boxFocused);
+        QCOMPARE(outcome.after, outcome.before);
+        QCOMPARE(outcome.seen.messages, QStringList{QStringLiteral("Messaggio di errore: ") + message});
+    }
+};
+
+QTEST_MAIN(TestUnstorableValues)
+#include "tst_unstorablevalues.moc"
