@@ -17,7 +17,8 @@ QString QuoteSqlLikeText(const QString &text);
 // An Italian short date "dd/MM/yyyy" (day and month may have one digit),
 // optionally followed by a time "h:mm[:ss]" (or with "."), as month/day/year
 // without leading zeros, ready to go between "#" signs: "07/03/2024" gives
-// "3/7/2024". The time is dropped. Throws HelperError for a non-date.
+// "3/7/2024". The time is dropped. Throws HelperError for a non-date,
+// a year before 1000 included.
 QString JetDateText(const QString &dateText);
 
 // True for exactly 11 ASCII digits whose last one is the check digit of an

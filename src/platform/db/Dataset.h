@@ -71,6 +71,10 @@ private:
 QDateTime naiveDateTime(const QDate &date, const QTime &time = QTime(0, 0));
 QDateTime naiveDateTime(const QDateTime &dateTime);
 
+// The first year a date may have: a year typed with fewer digits ("024",
+// "0024") is a slip of the keyboard, not the year 24.
+constexpr int FirstDateYear = 1000;
+
 // Turns a value of any type into the stored type of a kind; throws db::Error
 // with a clear message when it cannot ("abc" into a number, "31/02/2024").
 QVariant convertToKind(const QVariant &value, FieldKind kind);

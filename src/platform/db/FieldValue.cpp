@@ -17,10 +17,6 @@ Error badValue(const QVariant &value, const char *what)
     return Error(QStringLiteral("\"%1\" non è %2 valido.").arg(value.toString(), QLatin1String(what)));
 }
 
-// The first year a date may have: a year typed with fewer digits ("024")
-// is a slip of the keyboard, not the year 24.
-constexpr int FirstYear = 1000;
-
 // Italian short dates as the forms type them (dd/mm/yyyy, optionally with
 // hh:mm[:ss] or hh.mm[.ss]) and the stored ISO form. A year of two digits
 // is read as the form library reads it: below 30 in the 2000s, else in the
@@ -52,7 +48,7 @@ QDateTime parseDateText(const QString &raw, bool *ok)
     }
     const QDate date(year, month, day);
     const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    if (!date.isValid() || year < FirstYear || !time.isValid()) {
+    if (!date.isValid() || year < FirstDateYear || !time.isValid()) {
         *ok = false;
         return {};
     }
@@ -185,7 +181,7 @@ QVariant convertToKind(const QVariant &value, FieldKind kind)
                                                           : naiveDateTime(value.toDateTime());
             if (!dt.isValid())
                 return QVariant();
-            if (dt.date().year() < FirstYear)
+            if (dt.date().year() < FirstDateYear)
                 throw Error(QStringLiteral("%1 non è una data valida: l'anno deve avere quattro cifre.")
                                 .arg(dt.date().toString(QStringLiteral("dd/MM/yyyy"))));
             return dt;
