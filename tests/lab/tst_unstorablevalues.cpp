@@ -2,6 +2,7 @@
 #include "support/WorkPlanFixture.h"
 
 #include "core/Ditta.h"
+#include "core/Opzioni.h"
 #include "core/support/CompanyFixture.h"
 #include "lab/Calendario.h"
 #include "lab/GrigliaCalendario.h"
@@ -142,6 +143,17 @@ private:
                    [&](const Messages &shown) { return typeAndSave(frmDitta, box, typed, frmDitta->bitSalva, shown); });
     }
 
+    static Outcome onOptions(const QString &box, const QString &typed)
+    {
+        CompanyFixture f;
+        frmOpzioni->show();
+        frmOpzioni->activateWindow();
+        if (!QTest::qWaitForWindowActive(frmOpzioni))
+            return {};
+        return run(f, QStringLiteral("opzioni"), QStringLiteral("quote(ftpHost) || quote(TabIniziale)"),
+                   [&](const Messages &shown) { return typeAndSave(frmOpzioni, box, typed, frmOpzioni->spdIndietro, shown); });
+    }
+
 private Q_SLOTS:
     void initTestCase() { ui::ItalianLocale::install(); }
 
@@ -173,6 +185,10 @@ private Q_SLOTS:
         QTest::newRow("company, NUL in the name")
             << "company" << "DBEdit1" << QStringLiteral("Studio") + QChar(0) + QStringLiteral("Rossi")
             << "Ragione Sociale: " + control;
+        QTest::newRow("options, tab in the FTP host")
+            << "options" << "DBEdit5" << "ftp.\tstudio.it"
+            << "Host: il testo contiene un carattere di controllo (codice 9) che non può essere salvato: "
+               "toglierlo e riprovare.";
     }
     void unstorableValueKeepsTheFormOpen()
     {
@@ -186,6 +202,7 @@ private Q_SLOTS:
             {QStringLiteral("plan"), onWorkPlanEditor},
             {QStringLiteral("plan patient"), onWorkPlanPatient},
             {QStringLiteral("company"), onCompany},
+            {QStringLiteral("options"), onOptions},
         };
         const Outcome outcome = forms.value(form)(box, typed);
         QVERIFY(outcome.seen.formOpen);
