@@ -77,6 +77,18 @@ private:
         return outcome;
     }
 
+    // The user's steps on a form that `open` shows modally.
+    static std::function<Seen(const Messages &)> inModal(ui::Form *form, const std::function<void()> &open,
+                                                       const QString &box, const QString &typed,
+                                                       QAbstractButton *save)
+    {
+        return [=](const Messages &shown) {
+            Seen seen;
+            PatientsFixture::whileShown(form, open, [&] { seen = typeAndSave(form, box, typed, save, shown); });
+            return seen;
+        };
+    }
+
     static Outcome onPatientCard(const QString &box, const QString &typed)
     {
         PatientsFixture f;
@@ -84,13 +96,8 @@ private:
         return run(f, QStringLiteral("Pazienti"),
                    QStringLiteral("quote(DataNascita) || quote(SaldoInizioAnno) || quote(Note) || quote(Cognome)"
                                   " || quote(NominativoVisualizzato)"),
-                   [&](const Messages &shown) {
-                       Seen seen;
-                       PatientsFixture::whileShown(
-                           frmPazientiDettaglio, [] { frmGrigliaPazienti->SpeedButton3->click(); },
-                           [&] { seen = typeAndSave(frmPazientiDettaglio, box, typed, frmPazientiDettaglio->spdIndietro, shown); });
-                       return seen;
-                   });
+                   inModal(frmPazientiDettaglio, [] { frmGrigliaPazienti->SpeedButton3->click(); }, box, typed,
+                           frmPazientiDettaglio->spdIndietro));
     }
 
     static Outcome onCalendarEntry(const QString &box, const QString &typed)
@@ -98,13 +105,8 @@ private:
         CalendarFixture f;
         f.locateEntry(2);
         return run(f, QStringLiteral("Calendario"), QStringLiteral("quote(Data) || quote(DataAvviso) || quote(Note)"),
-                   [&](const Messages &shown) {
-                       Seen seen;
-                       PatientsFixture::whileShown(
-                           frmCalendario, [] { frmGrigliaCalendario->SpeedButton3->click(); },
-                           [&] { seen = typeAndSave(frmCalendario, box, typed, frmCalendario->spdIndietro, shown); });
-                       return seen;
-                   });
+                   inModal(frmCalendario, [] { frmGrigliaCalendario->SpeedButton3->click(); }, box, typed,
+                           frmCalendario->spdIndietro));
     }
 
     static Outcome onWorkPlanEditor(const QString &box, const QString &typed)
@@ -123,13 +125,9 @@ private:
         f.showEditor();
         f.addPatientByCode(WorkPlanFixture::registerCode());
         return run(f, QStringLiteral("PianoLavoro_Pazienti"),
-                   QStringLiteral("quote(Numero) || quote(Cognome) || quote(Note)"), [&](const Messages &shown) {
-                       Seen seen;
-                       PatientsFixture::whileShown(
-                           &f.patientDialog(), [&f] { f.editor().spdAvantiDettClick(); },
-                           [&] { seen = typeAndSave(&f.patientDialog(), box, typed, f.patientDialog().spdIndietro, shown); });
-                       return seen;
-                   });
+                   QStringLiteral("quote(Numero) || quote(Cognome) || quote(Note)"),
+                   inModal(&f.patientDialog(), [&f] { f.editor().spdAvantiDettClick(); }, box, typed,
+                           f.patientDialog().spdIndietro));
     }
 
     static Outcome onCompany(const QString &box, const QString &typed)

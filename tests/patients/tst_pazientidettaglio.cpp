@@ -43,6 +43,16 @@ private:
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(edit, text);
     }
+    // The rest of what "Calcola" needs, then "Calcola".
+    void calcolaForMaleBornInRomaOn1January1980()
+    {
+        PatientsFixture::typeInto(card().DBEdit9, QStringLiteral("01/01/1980"));
+        card().DBComboBox1->setFocus(Qt::OtherFocusReason);
+        card().DBComboBox1->setCurrentIndex(0); // "M"
+        Q_EMIT card().DBComboBox1->textActivated(QStringLiteral("M"));
+        PatientsFixture::chooseInLookup(card().DBLookupComboBox2, QStringLiteral("Roma"));
+        card().Button2->click();
+    }
     int newPatientId() const { return stored(QStringLiteral("select max(Id) from Pazienti")).toInt(); }
 
 private Q_SLOTS:
@@ -234,12 +244,7 @@ private Q_SLOTS:
             PatientsFixture::typeInto(card().DBEdit8, QStringLiteral("Rossi"));
             PatientsFixture::typeInto(card().DBEdit1, QStringLiteral("Mario"));
             if (how == QLatin1String("calcola")) {
-                PatientsFixture::typeInto(card().DBEdit9, QStringLiteral("01/01/1980"));
-                card().DBComboBox1->setFocus(Qt::OtherFocusReason);
-                card().DBComboBox1->setCurrentIndex(0); // "M"
-                Q_EMIT card().DBComboBox1->textActivated(QStringLiteral("M"));
-                PatientsFixture::chooseInLookup(card().DBLookupComboBox2, QStringLiteral("Roma"));
-                card().Button2->click();
+                calcolaForMaleBornInRomaOn1January1980();
             } else {
                 PatientsFixture::typeInto(card().DBEdit11, code);
                 if (how == QLatin1String("left"))
@@ -266,12 +271,7 @@ private Q_SLOTS:
         onNewPatient([&] {
             PatientsFixture::typeInto(card().DBEdit8, QStringLiteral("Rossi"));
             PatientsFixture::typeInto(card().DBEdit1, QStringLiteral("Mario"));
-            PatientsFixture::typeInto(card().DBEdit9, QStringLiteral("01/01/1980"));
-            card().DBComboBox1->setFocus(Qt::OtherFocusReason);
-            card().DBComboBox1->setCurrentIndex(0); // "M"
-            Q_EMIT card().DBComboBox1->textActivated(QStringLiteral("M"));
-            PatientsFixture::chooseInLookup(card().DBLookupComboBox2, QStringLiteral("Roma"));
-            card().Button2->click();
+            calcolaForMaleBornInRomaOn1January1980();
             computed = card().DBEdit11->text();
             identity = card().IdentityChanged();
             card().spdIndietro->click();
