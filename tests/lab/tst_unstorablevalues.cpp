@@ -130,26 +130,32 @@ private:
                            f.patientDialog().spdIndietro));
     }
 
+    // The company and options forms, shown as the main window shows them;
+    // the form is built by the fixture, so it is named by a function.
+    static Outcome onCompanyFixtureForm(const std::function<ui::Form *()> &form, const QString &table,
+                                        const QString &columns, const std::function<QAbstractButton *()> &save,
+                                        const QString &box, const QString &typed)
+    {
+        CompanyFixture f;
+        ui::Form *shown = form();
+        shown->show();
+        shown->activateWindow();
+        if (!QTest::qWaitForWindowActive(shown))
+            return {};
+        return run(f, table, columns,
+                   [&](const Messages &messages) { return typeAndSave(shown, box, typed, save(), messages); });
+    }
     static Outcome onCompany(const QString &box, const QString &typed)
     {
-        CompanyFixture f;
-        frmDitta->show();
-        frmDitta->activateWindow();
-        if (!QTest::qWaitForWindowActive(frmDitta))
-            return {};
-        return run(f, QStringLiteral("ditta"), QStringLiteral("quote(RagSoc) || quote(Via) || quote(Cap)"),
-                   [&](const Messages &shown) { return typeAndSave(frmDitta, box, typed, frmDitta->bitSalva, shown); });
+        return onCompanyFixtureForm([] { return frmDitta; }, QStringLiteral("ditta"),
+                                    QStringLiteral("quote(RagSoc) || quote(Via) || quote(Cap)"),
+                                    [] { return frmDitta->bitSalva; }, box, typed);
     }
-
     static Outcome onOptions(const QString &box, const QString &typed)
     {
-        CompanyFixture f;
-        frmOpzioni->show();
-        frmOpzioni->activateWindow();
-        if (!QTest::qWaitForWindowActive(frmOpzioni))
-            return {};
-        return run(f, QStringLiteral("opzioni"), QStringLiteral("quote(ftpHost) || quote(TabIniziale)"),
-                   [&](const Messages &shown) { return typeAndSave(frmOpzioni, box, typed, frmOpzioni->spdIndietro, shown); });
+        return onCompanyFixtureForm([] { return frmOpzioni; }, QStringLiteral("opzioni"),
+                                    QStringLiteral("quote(ftpHost) || quote(TabIniziale)"),
+                                    [] { return frmOpzioni->spdIndietro; }, box, typed);
     }
 
 private Q_SLOTS:
