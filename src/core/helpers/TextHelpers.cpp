@@ -30,6 +30,9 @@ QString withClosingSeparator(const QString &text, QChar separator)
 QString QuoteSqlText(const QString &text)
 {
     QString quoted = text;
+    // No text holds a NUL; pasted into a box, it would end the statement
+    // there and the engine would refuse what is left.
+    quoted.remove(QChar(0));
     return quoted.replace(QStringLiteral("'"), QStringLiteral("''"));
 }
 

@@ -6,8 +6,9 @@
 // one UTF-16 code unit; positions count from 1. Separators are single ASCII
 // characters (LF, "|", ";", "T").
 
-// Every apostrophe doubled; the caller adds the enclosing apostrophes. Used
-// in SQL string literals and in client-side filter values alike.
+// Every apostrophe doubled and any NUL left out; the caller adds the
+// enclosing apostrophes. Used in SQL string literals and in client-side
+// filter values alike.
 QString QuoteSqlText(const QString &text);
 
 // As QuoteSqlText, and every "*" (the users' wildcard) becomes the "%" of
