@@ -1,10 +1,14 @@
 #include "support/CalendarFixture.h"
+#include "support/LabFixture.h"
 #include "support/WorkPlanFixture.h"
 
 #include "core/Ditta.h"
 #include "core/Opzioni.h"
 #include "core/support/CompanyFixture.h"
 #include "lab/Calendario.h"
+#include "lab/GrigliaGruppiEsami.h"
+#include "lab/GruppiEsami_Dettaglio.h"
+#include "lab/articoliDettaglio.h"
 #include "lab/GrigliaCalendario.h"
 #include "lab/Modifica_PianoLavoro_Pazienti.h"
 #include "lab/Piano_Lavoro_Dettaglio.h"
@@ -130,6 +134,24 @@ private:
                            f.patientDialog().spdIndietro));
     }
 
+    static Outcome onExamDetail(const QString &box, const QString &typed)
+    {
+        LabFixture f;
+        f.locateExam(7);
+        return run(f, QStringLiteral("Esami"), QStringLiteral("quote(Codice) || quote(Descrizione)"),
+                   inModal(Form3, [] { Form3->ShowModal(); }, box, typed, Form3->spdIndietro));
+    }
+
+    static Outcome onExamGroup(const QString &box, const QString &typed)
+    {
+        LabFixture f;
+        if (!form_DB->TableGruppiEsamiTestata.Locate(QStringLiteral("Id"), 1))
+            return {};
+        return run(f, QStringLiteral("GruppoEsami"), QStringLiteral("quote(Codice) || quote(Descrizione)"),
+                   inModal(frmGruppiEsami_Dettaglio, [] { frmGrigliaGruppiEsami->spdAvanti->click(); }, box, typed,
+                           frmGruppiEsami_Dettaglio->spdIndietro));
+    }
+
     // The company and options forms, shown as the main window shows them;
     // the form is built by the fixture, so it is named by a function.
     static Outcome onCompanyFixtureForm(const std::function<ui::Form *()> &form, const QString &table,
@@ -189,6 +211,11 @@ private Q_SLOTS:
         QTest::newRow("company, NUL in the name")
             << "company" << "DBEdit1" << QStringLiteral("Studio") + QChar(0) + QStringLiteral("Rossi")
             << "Ragione Sociale: " + control;
+        QTest::newRow("exam detail, description beyond the column")
+            << "exam" << "DBEdit2" << QString(256, QLatin1Char('e'))
+            << "Descrizione: il testo è lungo 256 caratteri, il campo ne contiene al massimo 255.";
+        QTest::newRow("exam group, NUL in the description")
+            << "group" << "DBEdit1" << QStringLiteral("Controllo") + QChar(0) << "Descrizione: " + control;
         QTest::newRow("options, tab in the FTP host")
             << "options" << "DBEdit5" << "ftp.\tstudio.it"
             << "Host: il testo contiene un carattere di controllo (codice 9) che non può essere salvato: "
@@ -207,6 +234,8 @@ private Q_SLOTS:
             {QStringLiteral("plan patient"), onWorkPlanPatient},
             {QStringLiteral("company"), onCompany},
             {QStringLiteral("options"), onOptions},
+            {QStringLiteral("exam"), onExamDetail},
+            {QStringLiteral("group"), onExamGroup},
         };
         const Outcome outcome = forms.value(form)(box, typed);
         QVERIFY(outcome.seen.formOpen);
