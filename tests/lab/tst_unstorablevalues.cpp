@@ -190,8 +190,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
         const QString noDate = QStringLiteral(" non è una data valida: scrivere la data come gg/mm/aaaa.");
-        const QString control = QStringLiteral("il testo contiene un carattere di controllo (codice 0) che non può "
-                                               "essere salvato: toglierlo e riprovare.");
+        const QString control = QStringLiteral("non si può salvare un testo che contiene un carattere di "
+                                               "controllo (codice 0): correggere il testo e riprovare.");
         QTest::newRow("patient card, impossible birth date")
             << "patient" << "DBEdit9" << "31/02/1980" << "Data di nascita: 31/02/1980" + noDate;
         QTest::newRow("patient card, words in the balance")
@@ -218,8 +218,8 @@ private Q_SLOTS:
             << "group" << "DBEdit1" << QStringLiteral("Controllo") + QChar(0) << "Descrizione: " + control;
         QTest::newRow("options, tab in the FTP host")
             << "options" << "DBEdit5" << "ftp.\tstudio.it"
-            << "Host: il testo contiene un carattere di controllo (codice 9) che non può essere salvato: "
-               "toglierlo e riprovare.";
+            << "Host: non si può salvare un testo che contiene una tabulazione: correggere il "
+               "testo e riprovare.";
     }
     void unstorableValueKeepsTheFormOpen()
     {

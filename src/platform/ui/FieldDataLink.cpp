@@ -21,15 +21,26 @@ bool isAllowedControl(QChar c, FieldDataLink::LineBreaks breaks)
         && (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'));
 }
 
+// The character as the user knows it: a line break or a tab pasted from
+// elsewhere, anything else by its code.
+QString controlName(QChar c)
+{
+    if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+        return QStringLiteral("un a capo");
+    if (c == QLatin1Char('\t'))
+        return QStringLiteral("una tabulazione");
+    return QStringLiteral("un carattere di controllo (codice %1)").arg(c.unicode());
+}
+
 // Throws the field's error for text the column cannot hold as typed.
 void requireStorableText(const db::Field &field, const QString &typed, FieldDataLink::LineBreaks breaks)
 {
     for (const QChar c : typed) {
         if (c.category() == QChar::Other_Control && !isAllowedControl(c, breaks))
             throw db::FieldError(field.FieldName(),
-                                 QStringLiteral("il testo contiene un carattere di controllo (codice %1) che non "
-                                                "può essere salvato: toglierlo e riprovare.")
-                                     .arg(c.unicode()));
+                                 QStringLiteral("non si può salvare un testo che contiene %1: correggere il "
+                                                "testo e riprovare.")
+                                     .arg(controlName(c)));
     }
     const bool text = field.Kind() == db::FieldKind::Text || field.Kind() == db::FieldKind::Memo;
     if (text && field.Size() > 0 && typed.size() > field.Size())

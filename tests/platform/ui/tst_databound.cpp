@@ -144,15 +144,17 @@ private Q_SLOTS:
             << "Cognome: il testo è lungo 21 caratteri, il campo ne contiene al massimo 20.";
         QTest::newRow("as long as the column") << false << "Cognome" << tooLong.left(20) << "";
         QTest::newRow("NUL") << false << "Cognome" << QStringLiteral("Ro") + QChar(0) + QStringLiteral("ssi")
-            << "Cognome: il testo contiene un carattere di controllo (codice 0) che non può essere salvato: "
-               "toglierlo e riprovare.";
+            << "Cognome: non si può salvare un testo che contiene un carattere di controllo (codice 0): "
+               "correggere il testo e riprovare.";
         QTest::newRow("tab in an edit") << false << "Cognome" << "Ro\tssi"
-            << "Cognome: il testo contiene un carattere di controllo (codice 9) che non può essere salvato: "
-               "toglierlo e riprovare.";
+            << "Cognome: non si può salvare un testo che contiene una tabulazione: correggere il "
+               "testo e riprovare.";
+        QTest::newRow("line break pasted into an edit") << false << "Cognome" << "Rossi\n"
+            << "Cognome: non si può salvare un testo che contiene un a capo: correggere il testo e riprovare.";
         QTest::newRow("tab and line break in a memo") << true << "Note" << "prima\triga\nseconda" << "";
         QTest::newRow("bell in a memo") << true << "Note" << "prima\x07"
-            << "Note: il testo contiene un carattere di controllo (codice 7) che non può essere salvato: "
-               "toglierlo e riprovare.";
+            << "Note: non si può salvare un testo che contiene un carattere di controllo (codice 7): "
+               "correggere il testo e riprovare.";
         QTest::newRow("year of three digits") << false << "DataNascita" << "15/03/024"
             << "DataNascita: 15/03/024 non è una data valida: scrivere la data come gg/mm/aaaa.";
     }
