@@ -152,6 +152,25 @@ private Q_SLOTS:
         QVERIFY(f->shownMessages().isEmpty());
     }
 
+    // An import may have stored a note longer than the column: editing
+    // another box of the card saves it whole.
+    void aLongImportedNoteSurvivesAnEdit()
+    {
+        const QString note = QString(649, QLatin1Char('n'));
+        f->exec(QStringLiteral("update Pazienti set Note = '%1' where Id = 1").arg(note));
+        f->patients().Requery();
+        QString shown;
+        onPatient(1, [&] {
+            shown = card().DBEdit13->text();
+            PatientsFixture::typeInto(card().DBEdit6, QStringLiteral("06123456"));
+            card().spdIndietro->click();
+        });
+        QCOMPARE(shown, note);
+        QVERIFY(f->shownMessages().isEmpty());
+        QCOMPARE(stored(QStringLiteral("select length(Note) || '|' || Telefono from Pazienti where Id = 1")),
+                 QStringLiteral("649|06123456"));
+    }
+
     // --- duplicate fiscal code --------------------------------------------
 
     void leavingTheFiscalCodeWarnsOfDuplicates_data()
