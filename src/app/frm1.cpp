@@ -23,6 +23,7 @@
 #include "lab/articoli.h"
 #include "core/pattern/ControlConventions.h"
 #include "core/pattern/GridLayouts.h"
+#include "platform/db/Dataset.h"
 #include "platform/help/Help.h"
 #include "platform/system/Desktop.h"
 #include "platform/system/Programs.h"
@@ -67,7 +68,7 @@ constexpr QSize PageGlyphSize(40, 40);
 QDate dateOfText(const QString &text)
 {
     const QDate date = QDate::fromString(text.trimmed(), ui::ItalianLocale::shortDateFormat());
-    if (!date.isValid())
+    if (!date.isValid() || date.year() < db::FirstDateYear)
         throw std::runtime_error(QStringLiteral("'%1' non è una data valida").arg(text).toStdString());
     return date;
 }

@@ -426,6 +426,7 @@ void TestMainWindow::historyViewChecks_data()
                                << "Attenzione E' necessario che la data di inizio e la data di fine abbiano lo stesso anno...";
     QTest::newRow("partly typed") << calendar << "010220" << "31122024" << "'01/02/20  ' non è una data valida";
     QTest::newRow("no such day") << plans << "31022024" << "31122024" << "'31/02/2024' non è una data valida";
+    QTest::newRow("year of leading zeros") << calendar << "01020024" << "31120024" << "'01/02/0024' non è una data valida";
     QTest::newRow("work plans of one year") << plans << "01022024" << "31122024" << "";
     QTest::newRow("calendar of one year") << calendar << "01022024" << "31122024" << "";
 }
