@@ -11,17 +11,6 @@ namespace ui {
 
 namespace {
 
-// Keys compare as numbers when both are numbers, otherwise as texts:
-// a key typed as text ("12") still finds the row whose counter is 12.
-bool sameKey(const QVariant &a, const QVariant &b)
-{
-    if (a.isNull() || b.isNull() || !a.isValid() || !b.isValid())
-        return false;
-    const bool numbers = a.canConvert<double>() && b.canConvert<double>()
-        && a.typeId() != QMetaType::QString && b.typeId() != QMetaType::QString;
-    return numbers ? a.toDouble() == b.toDouble() : a.toString() == b.toString();
-}
-
 // 0, -1, an empty text and Null clear a lookup: they are no key.
 bool isKey(const QVariant &value)
 {
@@ -58,6 +47,20 @@ void DBLookupComboBox::setListSource(DataSource *source)
 void DBLookupComboBox::setKeyField(const QString &name)
 {
     m_keyField = name;
+    m_model->setKeyField(name);
+    showKey(false);
+}
+
+void DBLookupComboBox::setDistinguishingField(const QString &name)
+{
+    m_model->setDistinguishingField(name);
+    showKey(false);
+}
+
+void DBLookupComboBox::setSameKeyChoice(const QString &recordField, const QString &listField)
+{
+    m_choiceRecordField = recordField;
+    m_choiceListField = listField;
     showKey(false);
 }
 
@@ -80,23 +83,32 @@ db::Dataset *DBLookupComboBox::listDataset() const
     return m_listSource ? m_listSource->DataSet() : nullptr;
 }
 
-int DBLookupComboBox::keyIndex() const
+QString DBLookupComboBox::Text() const
 {
-    const db::Dataset *list = listDataset();
-    const db::Field *key = list && list->Active() ? list->FindField(m_keyField) : nullptr;
-    return key ? key->Index() : -1;
+    return currentIndex() < 0 ? placeholderText() : m_model->listText(currentIndex());
 }
 
+// Of same-named rows (two towns called Calliano) the record's own: the one
+// whose list field holds what the record stores beside the key.
 int DBLookupComboBox::rowOfKey(const QVariant &key) const
 {
-    const int column = keyIndex();
-    if (column < 0)
-        return -1;
     const db::Dataset *list = listDataset();
-    for (int row = 0, rows = list->RecordCount(); row < rows; ++row)
-        if (sameKey(list->valueAt(row, column), key))
-            return row;
-    return -1;
+    const db::Dataset *record = m_link.dataset();
+    const db::Field *choice = list && list->Active() ? list->FindField(m_choiceListField) : nullptr;
+    const db::Field *stored = choice && record && record->Active() ? record->FindField(m_choiceRecordField) : nullptr;
+    if (!stored)
+        return m_model->rowOfKey(key);
+    return m_model->rowOfKey(key, choice->Index(), stored->Value());
+}
+
+bool DBLookupComboBox::LocateKey()
+{
+    const int row = rowOfKey(m_keyValue);
+    if (row < 0)
+        return false;
+    if (listDataset()->currentIndex() != row)
+        listDataset()->moveTo(row);
+    return true;
 }
 
 void DBLookupComboBox::setKeyValue(const QVariant &key)
@@ -158,10 +170,9 @@ void DBLookupComboBox::onListDataChanged()
 void DBLookupComboBox::onActivated(int row)
 {
     db::Dataset *list = listDataset();
-    const int column = keyIndex();
-    if (!list || column < 0 || row < 0)
+    if (!list || m_model->keyColumn() < 0 || row < 0)
         return;
-    const QVariant key = list->valueAt(row, column);
+    const QVariant key = m_model->keyAt(row);
     m_keyValue = key;
     if (!m_link.fieldName().isEmpty()
         && !m_link.change([&key](db::Field &field) { field.SetValue(key); })) {
