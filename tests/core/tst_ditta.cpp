@@ -69,8 +69,8 @@ private Q_SLOTS:
         QCOMPARE(stored("coalesce(PIva, '(null)')"), typed.isEmpty() ? QStringLiteral("(null)") : typed);
     }
 
-    // The municipality brings its postcode and province; a null one keeps
-    // the postcode there was.
+    // The municipality brings its postcode and province; one without a
+    // postcode leaves the box empty, never the previous town's.
     void municipalityFillsPostcodeAndProvince()
     {
         showForm();
@@ -78,10 +78,10 @@ private Q_SLOTS:
         QCOMPARE(form().DBEdit4->text(), QStringLiteral("00100"));
         QCOMPARE(form().DBEdit5->text(), QStringLiteral("RM"));
         choose(QStringLiteral("Nullocap"));
-        QCOMPARE(form().DBEdit4->text(), QStringLiteral("00100"));
+        QCOMPARE(form().DBEdit4->text(), QString());
         QCOMPARE(form().DBEdit5->text(), QStringLiteral("NC"));
         form().bitSalva->click();
-        QCOMPARE(stored("Comune || '|' || Cap || '|' || Provincia"), QStringLiteral("Nullocap|00100|NC"));
+        QCOMPARE(stored("Comune || '|' || Cap || '|' || Provincia"), QStringLiteral("Nullocap||NC"));
         QVERIFY(f->script().messages().isEmpty());
     }
 

@@ -287,7 +287,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("milanoCap");
         QTest::addColumn<QString>("stored");
         QTest::newRow("its postcode and province") << "'20100'" << "Milano|20100|MI|2";
-        QTest::newRow("a null postcode keeps the one there") << "null" << "Milano|00100|MI|2";
+        QTest::newRow("no postcode: not the previous town's") << "null" << "Milano||MI|2";
     }
     void choosingAMunicipalityCopiesItsData()
     {
@@ -302,14 +302,14 @@ private Q_SLOTS:
             QVERIFY(card().Modified());
             card().spdIndietro->click();
         });
-        QCOMPARE(this->stored(QStringLiteral("select Comune || '|' || Cap || '|' || Provincia || '|' || Comune_id"
-                                             " from Pazienti where Id = 3")),
+        QCOMPARE(this->stored(QStringLiteral("select Comune || '|' || ifnull(Cap, '') || '|' || Provincia || '|'"
+                                             " || Comune_id from Pazienti where Id = 3")),
                  stored);
     }
 
     void cardButtonsOnRowsThatNoLongerExist_data()
     {
-        QTest::addColumn<QString>("removal");
+        QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("message");
         QTest::newRow("category") << "delete from PazientiCategoria where ID = 1" << "SpeedButton4"
@@ -320,16 +320,19 @@ private Q_SLOTS:
                                                          << "Attenzione il comune Roma non è più presente in archivio.";
         QTest::newRow("category still there") << "" << "SpeedButton4" << "";
         QTest::newRow("municipality still there") << "" << "SpeedButton3" << "";
+        QTest::newRow("municipality stored in capitals") << "update Pazienti set Comune = 'ROMA' where Id = 1"
+                                                         << "SpeedButton3" << "";
     }
     void cardButtonsOnRowsThatNoLongerExist()
     {
-        QFETCH(QString, removal);
+        QFETCH(QString, change);
         QFETCH(QString, button);
         QFETCH(QString, message);
-        if (!removal.isEmpty())
-            f->exec(removal);
+        if (!change.isEmpty())
+            f->exec(change);
         form_DB->TableCategoriePazienti.Requery();
         form_DB->Table8.Requery();
+        f->patients().Requery();
         // The card opens on the row it found, or not at all.
         ui::Form *rowCard = button == QLatin1String("SpeedButton4") ? static_cast<ui::Form *>(frmCategoriePazienti)
                                                                      : frmComuniDett;
@@ -364,6 +367,35 @@ private Q_SLOTS:
             QCOMPARE(card().DBLookupComboBox1->Text(), QStringLiteral("Roma"));
             card().reject();
         });
+    }
+
+    // A stored name is the listed town whatever its letter case; towns of
+    // one name show their province, and the card the patient's own town.
+    void storedMunicipalitiesShowAsListed()
+    {
+        f->exec(QStringLiteral(
+            "insert into Comuni (ID, Comune, Cap, Provincia) values (5, 'Calliano', '14031', 'AT'),"
+            " (6, 'Calliano', '38060', 'TN');"
+            "update Pazienti set Comune = 'ROMA' where Id = 1;"
+            "update Pazienti set Comune = 'Calliano', Comune_id = 6, ComuneNascita = 'calliano',"
+            " ComuneNascita_id = 5 where Id = 2"));
+        form_DB->Table8.Requery();
+        f->patients().Requery();
+        onPatient(1, [&] {
+            QVERIFY(card().DBLookupComboBox1->currentIndex() >= 0); // listed, not greyed as unknown
+            QCOMPARE(card().DBLookupComboBox1->currentText(), QStringLiteral("Roma"));
+            card().reject();
+        });
+        onPatient(2, [&] {
+            QCOMPARE(card().DBLookupComboBox1->currentText(), QStringLiteral("Calliano (TN)"));
+            QCOMPARE(card().DBLookupComboBox2->currentText(), QStringLiteral("Calliano (AT)"));
+            QCOMPARE(card().DBLookupComboBox1->findText(QStringLiteral("Roma")) >= 0, true);
+            // The name the card's own work reads (the postcode finder) is the stored one.
+            QCOMPARE(card().DBLookupComboBox1->Text(), QStringLiteral("Calliano"));
+            card().reject();
+        });
+        QCOMPARE(stored(QStringLiteral("select Comune || '|' || ComuneNascita from Pazienti where Id = 2")),
+                 QStringLiteral("Calliano|calliano"));
     }
 
     // A date that does not read is told by the box's label and the form
