@@ -9,6 +9,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/system/Workstation.h"
 #include "platform/ui/ColorBox.h"
+#include "platform/ui/Colors.h"
 #include "platform/ui/DBComboBox.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupComboBox.h"
@@ -174,6 +175,33 @@ private Q_SLOTS:
         patient ? onPatient(patient, inside) : onNewPatient(inside);
         QVERIFY(stillOpen);
         QCOMPARE(f->shownMessages(), messages);
+    }
+
+    // A lookup entered is aqua on screen; the check that sends the focus to
+    // the missing surname, while another window holds the card, leaves the
+    // lookup white and the surname the one aqua box.
+    void focusColourFollowsTheFocusOnly()
+    {
+        QStringList aqua;
+        onNewPatient([&] {
+            card().DBLookupComboBox1->setFocus(Qt::OtherFocusReason);
+            const QImage face = card().DBLookupComboBox1->grab().toImage();
+            QCOMPARE(face.pixelColor(face.width() / 2, face.height() / 2), QColor(0, 255, 255));
+            QWidget other;
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            card().spdIndietro->click(); // no surname: the focus goes there
+            other.close();
+            card().activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&card()));
+            QTRY_VERIFY(card().DBEdit8->hasFocus());
+            for (QWidget *box : card().findChildren<QWidget *>())
+                if (ui::controlColor(box) == ui::clAqua && ui::controlColor(box->parentWidget()) != ui::clAqua)
+                    aqua.append(box->objectName());
+            card().spdAnnulla->click();
+        });
+        QCOMPARE(aqua, QStringList{QStringLiteral("DBEdit8")});
     }
 
     // Only a move to another control of the card leaves the edit: another

@@ -6,6 +6,8 @@
 #include "platform/ui/LookupListModel.h"
 
 #include <QScopedValueRollback>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 namespace ui {
 
@@ -187,6 +189,20 @@ void DBLookupComboBox::onActivated(int row)
     }
     setCurrentIndex(row);
     Q_EMIT click();
+}
+
+// The field shows the box's background colour, as an edit does (aqua while
+// the box has the focus): the style paints a closed drop-down list as a
+// button, whatever colour the form gave it.
+void DBLookupComboBox::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    painter.fillRect(field, palette().color(QPalette::Base));
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 } // namespace ui

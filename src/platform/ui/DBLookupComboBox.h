@@ -54,6 +54,9 @@ public:
 Q_SIGNALS:
     void click();
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     db::Dataset *listDataset() const;
     int rowOfKey(const QVariant &key) const;

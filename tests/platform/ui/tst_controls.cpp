@@ -113,6 +113,43 @@ private Q_SLOTS:
         QCOMPARE(controlColor(&edit), clWhite);
     }
 
+    // Only the box the user is in is aqua: the focus moved by a check while
+    // a message box held the window (no exit comes to the box it left), or
+    // to a control without the colours, whitens the box left; a message box
+    // or drop-down list in between does not.
+    void onlyTheFocusedBoxIsAqua()
+    {
+        Panel panel;
+        QVERIFY(QTest::qWaitForWindowActive(&panel.window));
+        for (QWidget *box : std::initializer_list<QWidget *>{panel.first, panel.middle, panel.last}) {
+            ControlEvents *events = ControlEvents::of(box);
+            connect(events, &ControlEvents::enter, box, [box] { paintFocused(box); });
+            connect(events, &ControlEvents::exit, box, [box] { paintLeft(box); });
+        }
+        panel.last->setFocus(Qt::TabFocusReason);
+        panel.first->setFocus(Qt::TabFocusReason);
+        QCOMPARE(controlColor(panel.first), clAqua);
+        QCOMPARE(controlColor(panel.last), clWhite);
+
+        QWidget message; // a message box over the form
+        message.setFocusPolicy(Qt::StrongFocus);
+        message.show();
+        message.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&message));
+        QCOMPARE(controlColor(panel.first), clAqua);
+        panel.middle->setFocus(Qt::OtherFocusReason); // the check's focus, while the form is inactive
+        message.hide();
+        panel.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&panel.window));
+        QTRY_VERIFY(panel.middle->hasFocus());
+        QCOMPARE(controlColor(panel.middle), clAqua);
+        QCOMPARE(controlColor(panel.first), clWhite);
+
+        panel.button->setFocusPolicy(Qt::StrongFocus);
+        panel.button->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(controlColor(panel.middle), clWhite);
+    }
+
     void colorBoxSelectsByValue()
     {
         ColorBox box;

@@ -1,7 +1,10 @@
 #include "support/FormFixture.h"
+#include "platform/ui/Colors.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/ItalianLocale.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QtTest>
 
 using namespace ui;
@@ -132,6 +135,32 @@ private Q_SLOTS:
         f.towns.Requery();
         box.setKeyValue(QStringLiteral("Peglio"));
         QCOMPARE(box.Text(), QStringLiteral("Peglio"));
+    }
+
+    // The focus colour shows on what the user sees: the field of a closed
+    // lookup as well as an edit and an editable combo box.
+    void focusColourShowsOnTheLookupsField()
+    {
+        FormFixture f;
+        DBLookupComboBox lookup;
+        lookup.setListSource(&f.categoriesSource);
+        lookup.setKeyField(QStringLiteral("ID"));
+        lookup.setListField(QStringLiteral("Descrizione"));
+        lookup.setKeyValue(1);
+        QLineEdit edit;
+        QComboBox editable;
+        editable.setEditable(true);
+        for (QWidget *box : std::initializer_list<QWidget *>{&lookup, &edit, &editable}) {
+            box->resize(200, 28);
+            const auto colourAtRight = [box] { // past the text, before the arrow
+                const QImage face = box->grab().toImage();
+                return face.pixelColor(face.width() * 2 / 3, face.height() / 2);
+            };
+            paintFocused(box);
+            QCOMPARE(colourAtRight(), QColor(0, 255, 255));
+            paintLeft(box);
+            QCOMPARE(colourAtRight(), QColor(Qt::white));
+        }
     }
 
     void numberKeysMatchNumbersAndTheirTexts_data()
