@@ -1,0 +1,200 @@
+// What the lookup boxes cost as the user moves through the patient list, at
+// 50,000 and 200,000 patients, every form of the main program created as at
+// start-up (so every lookup of every form follows the current patient: the
+// card's category and two municipality boxes, the calendar entry's patient
+// box over the whole register, and the rest).
+//
+// Beside each figure, in the same run (run with
+// --benchmark_enable_random_interleaving=true to interleave them):
+// - PatientListMove_NoLookups: the same cursor move with only the data
+//   module and the patient list created: what a move costs without any
+//   lookup. PatientListMove minus this is the lookups' work, which must
+//   stay under 1 ms at 200,000.
+// - OldLookupScan: the search the lookups made before they kept an index,
+//   for one key half-way down the list (every row's key converted and
+//   compared in turn). The calendar entry's patient box made one such scan
+//   at every move of the patient list.
+// - PatientCardOpen and CalendarEntryOpen: the card (and the calendar
+//   entry on a patient) shown over the list and closed again; the goal is
+//   under 100 ms at 200,000.
+#include "PatientRegister.h"
+
+#include "app/Forms.h"
+#include "core/Application.h"
+#include "core/DB.h"
+#include "lab/Calendario.h"
+#include "patients/GrigliaPazienti.h"
+#include "patients/PazientiDettaglio.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupComboBox.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <map>
+#include <memory>
+
+namespace {
+
+PatientRegister &patientsOf(int count)
+{
+    static std::map<int, std::unique_ptr<PatientRegister>> registers;
+    auto &slot = registers[count];
+    if (!slot) {
+        slot = std::make_unique<PatientRegister>(count);
+        sqlite3_exec(slot->raw(),
+                     "insert into Calendario (Data, Paziente_ID, Paziente, Storico) values"
+                     " ('2030-03-15 09:00:00', 1, 'primo', 0)",
+                     nullptr, nullptr, nullptr);
+    }
+    return *slot;
+}
+
+// The main program's forms on a register, the patient list shown.
+class Program {
+public:
+    Program(int patients, bool everyForm)
+    {
+        PatientRegister &data = patientsOf(patients);
+        if (everyForm) {
+            CreateProgramForms(m_forms);
+        } else {
+            m_forms.CreateForm(form_DB);
+            m_forms.CreateForm(frmGrigliaPazienti);
+        }
+        form_DB->Connessione.setConnectionString(data.connectionString());
+        form_DB->Connessione.Open();
+        form_DB->cmdConnessioneClick();
+        frmGrigliaPazienti->showNormal();
+        frmGrigliaPazienti->resize(1200, 700);
+        QApplication::processEvents();
+    }
+    ~Program() { form_DB->Connessione.Close(); }
+
+    db::Dataset &patients() const { return form_DB->TablePazienti; }
+
+    // Rows far apart, so that no move lands where the last one stood.
+    int nextRow()
+    {
+        m_row = (m_row + 7919) % patients().RecordCount();
+        return m_row;
+    }
+
+private:
+    ApplicationForms m_forms;
+    int m_row = 0;
+};
+
+void move(benchmark::State &state, bool everyForm)
+{
+    Program program(int(state.range(0)), everyForm);
+    for (auto _ : state) {
+        program.patients().moveTo(program.nextRow());
+        frmGrigliaPazienti->DBGrid1->viewport()->repaint();
+    }
+}
+
+void BM_PatientListMove(benchmark::State &state)
+{
+    move(state, true);
+}
+
+void BM_PatientListMove_NoLookups(benchmark::State &state)
+{
+    move(state, false);
+}
+
+// The removed search, as it was: keys compared as numbers when both are
+// numbers, otherwise as texts, row after row.
+bool oldSameKey(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull() || !a.isValid() || !b.isValid())
+        return false;
+    const bool numbers = a.canConvert<double>() && b.canConvert<double>() && a.typeId() != QMetaType::QString
+        && b.typeId() != QMetaType::QString;
+    return numbers ? a.toDouble() == b.toDouble() : a.toString() == b.toString();
+}
+
+void BM_OldLookupScan(benchmark::State &state)
+{
+    Program program(int(state.range(0)), false);
+    const db::Dataset &list = program.patients();
+    const int column = list.FindField(QStringLiteral("Id"))->Index();
+    const QVariant key = list.valueAt(list.RecordCount() / 2, column);
+    for (auto _ : state) {
+        int found = -1;
+        for (int row = 0, rows = list.RecordCount(); row < rows && found < 0; ++row)
+            if (oldSameKey(list.valueAt(row, column), key))
+                found = row;
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+void showAndClose(QWidget *form)
+{
+    form->show();
+    form->activateWindow();
+    QApplication::processEvents();
+    form->hide();
+    QApplication::processEvents();
+}
+
+void BM_PatientCardOpen(benchmark::State &state)
+{
+    Program program(int(state.range(0)), true);
+    for (auto _ : state) {
+        program.patients().moveTo(program.nextRow());
+        showAndClose(frmPazientiDettaglio);
+    }
+}
+
+void BM_CalendarEntryOpen(benchmark::State &state)
+{
+    Program program(int(state.range(0)), true);
+    form_DB->TableCalendario.First();
+    for (auto _ : state) {
+        program.patients().moveTo(program.nextRow());
+        showAndClose(frmCalendario);
+    }
+}
+
+// The entry's first opening, when the window lays out its boxes: the
+// patient box is made anew each time, as at start-up.
+void BM_CalendarEntryFirstOpen(benchmark::State &state)
+{
+    Program program(int(state.range(0)), true);
+    form_DB->TableCalendario.First();
+    TfrmCalendario *const created = frmCalendario;
+    for (auto _ : state) {
+        auto entry = std::make_unique<TfrmCalendario>();
+        frmCalendario = entry.get();
+        showAndClose(entry.get());
+    }
+    frmCalendario = created;
+}
+
+// The patient box's list dropped down over the whole register and closed.
+void BM_PatientLookupDropDown(benchmark::State &state)
+{
+    Program program(int(state.range(0)), true);
+    form_DB->TableCalendario.First();
+    frmCalendario->show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        frmCalendario->DBLookupComboBox1->showPopup();
+        QApplication::processEvents();
+        frmCalendario->DBLookupComboBox1->hidePopup();
+        QApplication::processEvents();
+    }
+    frmCalendario->hide();
+}
+
+} // namespace
+
+BENCHMARK(BM_CalendarEntryFirstOpen)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PatientLookupDropDown)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PatientListMove)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PatientListMove_NoLookups)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_OldLookupScan)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PatientCardOpen)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_CalendarEntryOpen)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
