@@ -150,6 +150,29 @@ private Q_SLOTS:
         QCOMPARE(controlColor(panel.middle), clWhite);
     }
 
+    // Dropping down a box's list neither leaves the box nor enters it again
+    // when the list closes.
+    void droppingDownAListStaysInTheBox()
+    {
+        Panel panel;
+        QVERIFY(QTest::qWaitForWindowActive(&panel.window));
+        int enters = 0, exits = 0;
+        connect(ControlEvents::of(panel.middle), &ControlEvents::enter, panel.middle, [&enters] { ++enters; });
+        connect(ControlEvents::of(panel.middle), &ControlEvents::exit, panel.middle, [&exits] { ++exits; });
+        panel.middle->setFocus(Qt::TabFocusReason);
+        QCOMPARE(enters, 1);
+        paintFocused(panel.middle);
+        panel.middle->showPopup();
+        QTRY_VERIFY(panel.middle->view()->hasFocus());
+        QCOMPARE(controlColor(panel.middle), clAqua);
+        panel.middle->hidePopup();
+        QTRY_VERIFY(panel.middle->hasFocus());
+        QCOMPARE(exits, 0);
+        QCOMPARE(enters, 1);
+        panel.last->setFocus(Qt::TabFocusReason);
+        QCOMPARE(exits, 1);
+    }
+
     void colorBoxSelectsByValue()
     {
         ColorBox box;
