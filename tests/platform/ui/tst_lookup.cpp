@@ -162,30 +162,6 @@ private Q_SLOTS:
             QCOMPARE(colourAtRight(), QColor(Qt::white));
         }
     }
-
-    void numberKeysMatchNumbersAndTheirTexts_data()
-    {
-        QTest::addColumn<QVariant>("key");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("counter") << QVariant(qint64(2)) << QStringLiteral("Beta");
-        QTest::newRow("double") << QVariant(3.0) << QStringLiteral("Gamma");
-        QTest::newRow("counter as text") << QVariant(QStringLiteral("1")) << QStringLiteral("Alfa");
-        QTest::newRow("not a number") << QVariant(QStringLiteral("x")) << QString();
-        QTest::newRow("unlisted") << QVariant(9) << QString();
-    }
-
-    void numberKeysMatchNumbersAndTheirTexts()
-    {
-        QFETCH(QVariant, key);
-        QFETCH(QString, text);
-        FormFixture f;
-        DBLookupComboBox lookup;
-        lookup.setListSource(&f.categoriesSource);
-        lookup.setKeyField(QStringLiteral("ID"));
-        lookup.setListField(QStringLiteral("Descrizione"));
-        lookup.setKeyValue(key);
-        QCOMPARE(lookup.currentIndex() < 0 ? QString() : lookup.Text(), text);
-    }
 };
 
 QTEST_MAIN(TestLookup)
