@@ -172,10 +172,12 @@ void DBLookupComboBox::showKey(bool moveList)
 
 // A stored key that the list does not hold (not yet, or no longer) is shown
 // as it is, never as an empty box that looks like a lost value; the field
-// keeps it until the user picks another.
+// keeps it until the user picks another. (Emptying the placeholder makes
+// the box show its first row: the row it stands on is set again.)
 void DBLookupComboBox::showUnlistedKey(int row)
 {
     setPlaceholderText(row < 0 && isKey(m_keyValue) ? m_keyValue.toString() : QString());
+    setCurrentIndex(row);
 }
 
 void DBLookupComboBox::showField()
@@ -233,11 +235,16 @@ void DBLookupComboBox::onActivated(int row)
 void DBLookupComboBox::paintEvent(QPaintEvent *)
 {
     QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
     QStyleOptionComboBox option;
     initStyleOption(&option);
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
     painter.fillRect(field, palette().color(QPalette::Base));
+    if (currentIndex() < 0 && !placeholderText().isEmpty()) { // a stored key the list does not hold
+        option.palette.setBrush(QPalette::ButtonText, option.palette.placeholderText());
+        option.currentText = placeholderText();
+    }
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 

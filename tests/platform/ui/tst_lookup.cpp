@@ -137,6 +137,30 @@ private Q_SLOTS:
         QCOMPARE(box.Text(), QStringLiteral("Peglio"));
     }
 
+    // A stored name the list does not hold is written in the box, never an
+    // empty box that looks like a lost value; no name shows nothing.
+    void anUnlistedNameIsShownInTheBox()
+    {
+        Towns f;
+        DBLookupComboBox box;
+        f.list(box);
+        box.resize(200, 28);
+        const auto inkInTheField = [&box] {
+            const QImage face = box.grab().toImage();
+            int dark = 0;
+            for (int x = 4; x < face.width() / 2; ++x)
+                for (int y = 4; y < face.height() - 4; ++y)
+                    dark += face.pixelColor(x, y).lightness() < 200;
+            return dark;
+        };
+        f.people.Last(); // Milano
+        QCOMPARE(box.Text(), QStringLiteral("Milano"));
+        QVERIFY(inkInTheField() > 10);
+        box.setKeyValue(QVariant()); // then no town at all: nothing, not the first town listed
+        QCOMPARE(box.currentIndex(), -1);
+        QCOMPARE(inkInTheField(), 0);
+    }
+
     // The focus colour shows on what the user sees: the field of a closed
     // lookup as well as an edit and an editable combo box.
     void focusColourShowsOnTheLookupsField()
