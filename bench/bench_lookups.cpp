@@ -17,20 +17,33 @@
 // - PatientCardOpen and CalendarEntryOpen: the card (and the calendar
 //   entry on a patient) shown over the list and closed again; the goal is
 //   under 100 ms at 200,000.
+// - CalendarEntryFirstOpen and PatientLookupDropDown beside their _OldSizing
+//   twins, whose patient box sizes itself and its drop-down as a plain combo
+//   box does, by measuring every row: the freeze the first opening and the
+//   first drop-down of the entry's patient list used to cause.
+// - NoticeCampaignStep3 beside _NoLookups: step 2's "Continua" filling
+//   step 3 with every patient, with every form created and with only the
+//   campaign's, so that what the lookups add to it shows (nothing: the
+//   freeze of that step was its check list, filled one entry at a time,
+//   as CheckListFill_OneByOne beside CheckListFill shows).
 #include "PatientRegister.h"
 
 #include "app/Forms.h"
 #include "core/Application.h"
 #include "core/DB.h"
 #include "lab/Calendario.h"
+#include "patients/AvvisiPazienti_Filtri.h"
+#include "patients/AvvisiPazienti_Griglia.h"
 #include "patients/GrigliaPazienti.h"
 #include "patients/PazientiDettaglio.h"
+#include "platform/ui/CheckListBox.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBLookupComboBox.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -158,41 +171,157 @@ void BM_CalendarEntryOpen(benchmark::State &state)
     }
 }
 
+// The patient box sized as a plain combo box sizes itself and its list.
+void sizeAsAPlainComboBox(QComboBox *box)
+{
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+    box->setStyle(QApplication::style());
+}
+
 // The entry's first opening, when the window lays out its boxes: the
-// patient box is made anew each time, as at start-up.
-void BM_CalendarEntryFirstOpen(benchmark::State &state)
+// entry is made anew each time, as at start-up.
+void firstOpen(benchmark::State &state, bool oldSizing)
 {
     Program program(int(state.range(0)), true);
     form_DB->TableCalendario.First();
     TfrmCalendario *const created = frmCalendario;
     for (auto _ : state) {
         auto entry = std::make_unique<TfrmCalendario>();
+        if (oldSizing)
+            sizeAsAPlainComboBox(entry->DBLookupComboBox1);
         frmCalendario = entry.get();
         showAndClose(entry.get());
     }
     frmCalendario = created;
 }
 
+void BM_CalendarEntryFirstOpen(benchmark::State &state)
+{
+    firstOpen(state, false);
+}
+
+void BM_CalendarEntryFirstOpen_OldSizing(benchmark::State &state)
+{
+    firstOpen(state, true);
+}
+
 // The patient box's list dropped down over the whole register and closed.
-void BM_PatientLookupDropDown(benchmark::State &state)
+void dropDown(benchmark::State &state, bool oldSizing)
 {
     Program program(int(state.range(0)), true);
     form_DB->TableCalendario.First();
+    ui::DBLookupComboBox *box = frmCalendario->DBLookupComboBox1;
+    if (oldSizing)
+        sizeAsAPlainComboBox(box);
     frmCalendario->show();
     QApplication::processEvents();
     for (auto _ : state) {
-        frmCalendario->DBLookupComboBox1->showPopup();
+        box->showPopup();
         QApplication::processEvents();
-        frmCalendario->DBLookupComboBox1->hidePopup();
+        box->hidePopup();
         QApplication::processEvents();
     }
     frmCalendario->hide();
 }
 
+void BM_PatientLookupDropDown(benchmark::State &state)
+{
+    dropDown(state, false);
+}
+
+void BM_PatientLookupDropDown_OldSizing(benchmark::State &state)
+{
+    dropDown(state, true);
+}
+
+void campaignStep3(benchmark::State &state, bool everyForm)
+{
+    Program program(int(state.range(0)), everyForm);
+    std::unique_ptr<TfrmAvvisiPazienti_Griglia> step3;
+    std::unique_ptr<TfrmAvvisiPazienti_Filtri> step2;
+    if (!everyForm) {
+        step3 = std::make_unique<TfrmAvvisiPazienti_Griglia>();
+        step2 = std::make_unique<TfrmAvvisiPazienti_Filtri>();
+        frmAvvisiPazienti_Griglia = step3.get();
+        frmAvvisiPazienti_Filtri = step2.get();
+    }
+    frmAvvisiPazienti_Filtri->ClearCriteria();
+    for (auto _ : state) {
+        if (!frmAvvisiPazienti_Filtri->SelectPatients())
+            state.SkipWithError("the choice failed");
+        frmAvvisiPazienti_Griglia->CheckListBox1->viewport()->repaint();
+    }
+    state.counters["pazienti"] = frmAvvisiPazienti_Griglia->CheckListBox1->count();
+    if (!everyForm) {
+        frmAvvisiPazienti_Filtri = nullptr;
+        frmAvvisiPazienti_Griglia = nullptr;
+    }
+}
+
+QStringList entries(int count)
+{
+    QStringList texts;
+    for (int i = 0; i < count; ++i)
+        texts << QStringLiteral("   Paziente %1|%1").arg(i);
+    return texts;
+}
+
+// A shown list of three columns, as step 3's, filled anew.
+void checkListFill(benchmark::State &state, const std::function<void(ui::CheckListBox &, const QStringList &)> &fill)
+{
+    const QStringList texts = entries(int(state.range(0)));
+    ui::CheckListBox list;
+    list.setColumns(3);
+    list.resize(1200, 700);
+    list.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        list.setUpdatesEnabled(false);
+        list.clear();
+        fill(list, texts);
+        list.setUpdatesEnabled(true);
+        benchmark::DoNotOptimize(list.count());
+    }
+}
+
+void BM_CheckListFill(benchmark::State &state)
+{
+    checkListFill(state, [](ui::CheckListBox &list, const QStringList &texts) { list.addEntries(texts); });
+}
+
+// As entries were added before: each item made on the list, which looks
+// the new item up among all the others before it is even in.
+void BM_CheckListFill_OneByOne(benchmark::State &state)
+{
+    checkListFill(state, [](ui::CheckListBox &list, const QStringList &texts) {
+        for (const QString &text : texts) {
+            auto *item = new QListWidgetItem(text, &list);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }
+    });
+}
+
+void BM_NoticeCampaignStep3(benchmark::State &state)
+{
+    campaignStep3(state, true);
+}
+
+void BM_NoticeCampaignStep3_NoLookups(benchmark::State &state)
+{
+    campaignStep3(state, false);
+}
+
 } // namespace
 
 BENCHMARK(BM_CalendarEntryFirstOpen)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CalendarEntryFirstOpen_OldSizing)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PatientLookupDropDown)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PatientLookupDropDown_OldSizing)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NoticeCampaignStep3)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_NoticeCampaignStep3_NoLookups)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CheckListFill)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CheckListFill_OneByOne)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_PatientListMove)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PatientListMove_NoLookups)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_OldLookupScan)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->MinTime(1.0);

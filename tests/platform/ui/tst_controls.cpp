@@ -217,8 +217,15 @@ private Q_SLOTS:
         CheckListBox list;
         list.resize(600, 200);
         list.setColumns(3);
-        for (int i = 0; i < 10; ++i)
-            list.addEntry(QStringLiteral("   Paziente %1|%2").arg(i).arg(100 + i));
+        QCOMPARE(list.addEntry(QStringLiteral("   Paziente 0|100")), 0);
+        QStringList more; // the rest at once, as a campaign fills its list
+        for (int i = 1; i < 10; ++i)
+            more << QStringLiteral("   Paziente %1|%2").arg(i).arg(100 + i);
+        list.addEntries(more);
+        QCOMPARE(list.count(), 10);
+        QCOMPARE(list.entryText(9), QStringLiteral("   Paziente 9|109"));
+        QVERIFY(list.item(9)->flags().testFlag(Qt::ItemIsUserCheckable));
+        QCOMPARE(list.item(9)->checkState(), Qt::Unchecked);
         QStringList drawn;
         list.OnDrawItem = [&](QPainter &canvas, int index, const QRect &rect) {
             const QString text = list.entryText(index);
