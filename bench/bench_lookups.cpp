@@ -14,6 +14,8 @@
 //   for one key half-way down the list (every row's key converted and
 //   compared in turn). The calendar entry's patient box made one such scan
 //   at every move of the patient list.
+// - PatientListSearch beside _NoLookups: a search keystroke in the list,
+//   with every form created and with only the list.
 // - PatientCardOpen and CalendarEntryOpen: the card (and the calendar
 //   entry on a patient) shown over the list and closed again; the goal is
 //   under 100 ms at 200,000.
@@ -41,6 +43,7 @@
 #include "platform/ui/DBLookupComboBox.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <functional>
@@ -105,6 +108,31 @@ void move(benchmark::State &state, bool everyForm)
         program.patients().moveTo(program.nextRow());
         frmGrigliaPazienti->DBGrid1->viewport()->repaint();
     }
+}
+
+// A search keystroke in the list (the surname box grows by one letter):
+// the filter changes, and every lookup over the patients finds its key in
+// the new list.
+void search(benchmark::State &state, bool everyForm)
+{
+    Program program(int(state.range(0)), everyForm);
+    const QStringList typed = {"r", "ro", "ros", "ross", ""};
+    int next = 0;
+    for (auto _ : state) {
+        frmGrigliaPazienti->Edit1->setText(typed[next++ % typed.size()]);
+        frmGrigliaPazienti->FiltraClick();
+        frmGrigliaPazienti->DBGrid1->viewport()->repaint();
+    }
+}
+
+void BM_PatientListSearch(benchmark::State &state)
+{
+    search(state, true);
+}
+
+void BM_PatientListSearch_NoLookups(benchmark::State &state)
+{
+    search(state, false);
 }
 
 void BM_PatientListMove(benchmark::State &state)
@@ -322,6 +350,8 @@ BENCHMARK(BM_NoticeCampaignStep3)->Arg(50000)->Arg(200000)->Unit(benchmark::kMil
 BENCHMARK(BM_NoticeCampaignStep3_NoLookups)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_CheckListFill)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_CheckListFill_OneByOne)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PatientListSearch)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PatientListSearch_NoLookups)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PatientListMove)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PatientListMove_NoLookups)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_OldLookupScan)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -123,6 +123,8 @@ db::Dataset *DBLookupComboBox::listDataset() const
 
 QString DBLookupComboBox::Text() const
 {
+    if (m_keyRowPending) // what the box will show once seen
+        const_cast<DBLookupComboBox *>(this)->showKey(false);
     return currentIndex() < 0 ? placeholderText() : m_model->listText(currentIndex());
 }
 
@@ -157,9 +159,9 @@ void DBLookupComboBox::setKeyValue(const QVariant &key)
 
 void DBLookupComboBox::showKey(bool moveList)
 {
+    m_keyRowPending = false;
     const int row = rowOfKey(m_keyValue);
-    setCurrentIndex(row);
-    showUnlistedKey(row);
+    showRow(row);
     db::Dataset *list = listDataset();
     if (!moveList || row < 0 || list->currentIndex() == row)
         return;
@@ -173,11 +175,29 @@ void DBLookupComboBox::showKey(bool moveList)
 // A stored key that the list does not hold (not yet, or no longer) is shown
 // as it is, never as an empty box that looks like a lost value; the field
 // keeps it until the user picks another. (Emptying the placeholder makes
-// the box show its first row: the row it stands on is set again.)
-void DBLookupComboBox::showUnlistedKey(int row)
+// the box show its first row: the row is set after it.)
+void DBLookupComboBox::showRow(int row)
 {
     setPlaceholderText(row < 0 && isKey(m_keyValue) ? m_keyValue.toString() : QString());
     setCurrentIndex(row);
+}
+
+// The row of the key is found again when the box is seen: a lookup on a
+// form not shown follows its list (a search in the patient list changes
+// it at every letter) without searching it each time.
+void DBLookupComboBox::showKeyWhenSeen()
+{
+    if (isVisible())
+        showKey(false);
+    else
+        m_keyRowPending = true;
+}
+
+void DBLookupComboBox::showEvent(QShowEvent *event)
+{
+    if (m_keyRowPending)
+        showKey(false);
+    QComboBox::showEvent(event);
 }
 
 void DBLookupComboBox::showField()
@@ -194,7 +214,7 @@ void DBLookupComboBox::showField()
 void DBLookupComboBox::reloadList()
 {
     m_model->setDataset(listDataset());
-    showKey(false);
+    showKeyWhenSeen();
 }
 
 void DBLookupComboBox::onListDataChanged()
@@ -202,9 +222,7 @@ void DBLookupComboBox::onListDataChanged()
     const db::Dataset *list = listDataset();
     if (list)
         m_model->rowChanged(list->currentIndex());
-    const int row = rowOfKey(m_keyValue);
-    setCurrentIndex(row);
-    showUnlistedKey(row);
+    showKeyWhenSeen();
 }
 
 void DBLookupComboBox::onActivated(int row)

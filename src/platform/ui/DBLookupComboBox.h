@@ -56,12 +56,14 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     db::Dataset *listDataset() const;
     int rowOfKey(const QVariant &key) const;
     void showKey(bool moveList);
-    void showUnlistedKey(int row);
+    void showRow(int row);
+    void showKeyWhenSeen();
     void showField();
     void reloadList();
     void onListDataChanged();
@@ -76,6 +78,7 @@ private:
     QString m_choiceRecordField;
     QString m_choiceListField;
     QVariant m_keyValue;
+    bool m_keyRowPending = false; // the list changed while the box was not seen
 };
 
 } // namespace ui

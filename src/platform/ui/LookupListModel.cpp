@@ -13,9 +13,22 @@ bool isValue(const QVariant &value)
 }
 
 // A number of its own (a counter, an amount), not a text holding digits.
+// The kinds the rows hold are told at once; asking the conversions is slow
+// when a list of two hundred thousand rows is indexed.
 bool isNumber(const QVariant &value)
 {
-    return value.typeId() != QMetaType::QString && value.canConvert<double>();
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Double:
+        return true;
+    case QMetaType::QString:
+    case QMetaType::QDateTime:
+    case QMetaType::QByteArray:
+        return false;
+    default:
+        return value.canConvert<double>();
+    }
 }
 
 QString foldedText(const QVariant &value)

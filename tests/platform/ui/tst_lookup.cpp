@@ -99,12 +99,17 @@ private Q_SLOTS:
         box.setListField(QStringLiteral("Comune"));
         box.setKeyValue(QStringLiteral("roma"));
         QCOMPARE(box.currentIndex(), 3);
-        f.towns.setSort(QStringLiteral("Comune DESC"));
-        QCOMPARE(box.currentIndex(), 0);
+        // Not shown, the box finds the row when it is read or seen.
+        f.towns.setSort(QStringLiteral("Provincia DESC")); // TN RM CO AT
+        QCOMPARE(box.Text(), QStringLiteral("Roma"));
+        QCOMPARE(box.currentIndex(), 1);
         f.towns.setFiltered(true);
-        f.towns.setFilter(QStringLiteral("Provincia = 'RM'"));
-        QCOMPARE(box.currentIndex(), 0);
+        f.towns.setFilter(QStringLiteral("Provincia >= 'RM'"));
+        box.show();
+        QCOMPARE(box.currentIndex(), 1);
+        box.hide();
         f.towns.setFilter(QString());
+        f.towns.setSort(QStringLiteral("Comune DESC"));
 
         // Renamed in the list: the old name is no longer there, the new is.
         QVERIFY(f.towns.Locate(QStringLiteral("Comune"), QStringLiteral("Roma")));
