@@ -123,9 +123,8 @@ void TfrmDitta::DBLookupComboBox1Click()
     const db::Dataset &municipalities = form_DB->Table8;
     RunShowingErrors(this, [&municipalities] {
         form_DB->Table12.Edit();
-        for (const char *field : {"Cap", "Provincia"}) {
+        for (const char *field : {"Cap", "Provincia"})
             company(field)->SetAsString(municipalities.FieldByName(QLatin1String(field))->AsString());
-        }
     });
 }
 

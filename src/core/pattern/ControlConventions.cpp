@@ -5,8 +5,8 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/ColorBox.h"
 #include "platform/ui/Colors.h"
-#include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/ControlEvents.h"
+#include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/KeyNavigation.h"
 #include "platform/ui/MessageService.h"
 
