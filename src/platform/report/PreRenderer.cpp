@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace report {
 
@@ -30,7 +31,10 @@ public:
     explicit Flow(double width) : m_width(width) {}
     virtual ~Flow() = default;
 
-    void place(const Instance &instance, const SectionDef &section)
+    // `keepRoom`: the height of what must follow on the same page (the
+    // first row under a group header), so that nothing is left alone at a
+    // page's foot.
+    void place(const Instance &instance, const SectionDef &section, double keepRoom = 0)
     {
         const int columns = section.kind == SectionKind::Details ? section.columns : 1;
         if (m_breakPending) {
@@ -41,7 +45,7 @@ public:
         if (columns == 1)
             closeRow();
         prepare(section);
-        if (m_column == 0 && instance.height > roomLeft() && !pageEmpty()) {
+        if (m_column == 0 && instance.height + keepRoom > roomLeft() && !pageEmpty()) {
             breakPage();
             prepare(section);
         }
@@ -247,20 +251,40 @@ private:
     }
 };
 
-// The details' fields in reading order: the record of the character export.
-std::vector<const ObjectDef *> recordFieldsOf(const SectionPlan &plan)
+// The details' values in reading order: the fields, and the texts that
+// print a column or a parameter; the record of the character export.
+std::vector<const ObjectDef *> recordObjectsOf(const SectionPlan &plan)
 {
-    std::vector<const ObjectDef *> fields;
+    std::vector<const ObjectDef *> objects;
     for (const SectionDef *section : plan.details) {
         for (const ObjectDef &object : section->objects) {
-            if (object.kind == ObjectKind::Field)
-                fields.push_back(&object);
+            if (object.kind == ObjectKind::Field
+                || (object.kind == ObjectKind::Text && object.text.contains(QLatin1Char('{'))))
+                objects.push_back(&object);
         }
     }
-    std::stable_sort(fields.begin(), fields.end(), [](const ObjectDef *a, const ObjectDef *b) {
+    std::stable_sort(objects.begin(), objects.end(), [](const ObjectDef *a, const ObjectDef *b) {
         return a->rect.top() != b->rect.top() ? a->rect.top() < b->rect.top() : a->rect.left() < b->rect.left();
     });
-    return fields;
+    return objects;
+}
+
+const QRegularExpression &referencePattern()
+{
+    static const QRegularExpression reference(QStringLiteral("\\{(\\?" "?)([^{}]*)\\}"));
+    return reference;
+}
+
+// A record column's heading: the field's column, or the names a text
+// prints, in their order.
+QString headingOf(const ObjectDef &object)
+{
+    if (object.kind == ObjectKind::Field)
+        return object.field;
+    QStringList names;
+    for (const QRegularExpressionMatch &match : referencePattern().globalMatch(object.text))
+        names.append(match.captured(2));
+    return names.join(QLatin1Char(' '));
 }
 
 QRectF boundsOf(const ObjectDef &object)
@@ -331,13 +355,13 @@ public:
         return result;
     }
 
-    std::vector<const ObjectDef *> recordFields() const { return recordFieldsOf(SectionPlan(m_definition)); }
+    std::vector<const ObjectDef *> recordObjects() const { return recordObjectsOf(SectionPlan(m_definition)); }
 
-    QStringList recordOf(const std::vector<const ObjectDef *> &fields, RowRef at) const
+    QStringList recordOf(const std::vector<const ObjectDef *> &objects, RowRef at) const
     {
         QStringList record;
-        for (const ObjectDef *field : fields)
-            record.append(fieldText(*field, at));
+        for (const ObjectDef *object : objects)
+            record.append(object->kind == ObjectKind::Field ? fieldText(*object, at) : expanded(object->text, at));
         return record;
     }
 
@@ -348,7 +372,9 @@ private:
         const PageSetup &page = m_definition.page;
         const QRectF body(page.left, page.top, m_input.paper.width() - page.left - page.right,
                           m_input.paper.height() - page.top - page.bottom);
-        PageFlow flow(body, [&] { return stack(plan.pageHeaders, m_pageRow); },
+        m_groupRows.assign(plan.groups.size(), RowRef{});
+        m_openGroups = 0;
+        PageFlow flow(body, [&] { return pageTop(plan); },
                       [&] { return stack(plan.pageFooters, m_pageRow); }, std::move(started), std::move(finished));
         m_mainFlow = &flow;
         walk(m_definition, flow, record);
@@ -360,6 +386,14 @@ private:
         return m_input.rows.value(&definition).get();
     }
 
+    // A section to place, with its row; `group` is the group of a group
+    // header (-1 for any other section).
+    struct Pending {
+        const SectionDef *section;
+        RowRef at;
+        int group = -1;
+    };
+
     void walk(const ReportDefinition &definition, Flow &flow, const RecordSink &record)
     {
         const SectionPlan plan(definition);
@@ -367,30 +401,88 @@ private:
         const int count = rows ? rows->rowCount() : 0;
         const bool main = &definition == &m_definition;
         auto placeAll = [&](const std::vector<const SectionDef *> &sections, RowRef at) {
-            if (main)
-                m_pageRow = at;
-            for (const SectionDef *section : sections) {
-                if (!main || reached())
-                    flow.place(layoutSection(*section, at), *section);
-                m_placement += main;
-            }
+            std::vector<Pending> chain;
+            for (const SectionDef *section : sections)
+                chain.push_back({section, at});
+            place(flow, main, chain);
         };
         placeAll(plan.reportHeaders, RowRef{rows, count > 0 ? 0 : -1});
         const std::vector<int> groupColumns = columnsOf(plan, rows);
         const int groups = int(plan.groups.size());
         for (int row = 0; row < count; ++row) {
+            const RowRef at{rows, row};
             const int changed = row == 0 ? 0 : firstChangedGroup(rows, groupColumns, row);
-            for (int g = groups - 1; row > 0 && g >= changed; --g)
+            for (int g = groups - 1; row > 0 && g >= changed; --g) {
                 placeAll(plan.groups[g].footers, RowRef{rows, row - 1});
-            for (int g = changed; g < groups; ++g)
-                placeAll(plan.groups[g].headers, RowRef{rows, row});
-            placeAll(plan.details, RowRef{rows, row});
+                if (main)
+                    m_openGroups = g;
+            }
+            // The new groups' headers go with the row's details onto one page.
+            std::vector<Pending> chain;
+            for (int g = changed; g < groups; ++g) {
+                if (main)
+                    m_groupRows[size_t(g)] = at;
+                for (const SectionDef *header : plan.groups[g].headers)
+                    chain.push_back({header, at, g});
+            }
+            for (const SectionDef *section : plan.details)
+                chain.push_back({section, at});
+            place(flow, main, chain);
+            if (main)
+                m_openGroups = groups;
             if (record)
-                record(RowRef{rows, row});
+                record(at);
         }
-        for (int g = groups - 1; count > 0 && g >= 0; --g)
+        for (int g = groups - 1; count > 0 && g >= 0; --g) {
             placeAll(plan.groups[g].footers, RowRef{rows, count - 1});
+            if (main)
+                m_openGroups = g;
+        }
         placeAll(plan.reportFooters, RowRef{rows, count - 1});
+    }
+
+    // Places the sections one after the other; a group header moves to the
+    // next page together with what follows it in the chain when they do not
+    // fit together. A section is laid out only once the page laid out alone
+    // is reached.
+    void place(Flow &flow, bool main, const std::vector<Pending> &chain)
+    {
+        std::vector<std::optional<Instance>> laid(chain.size());
+        auto instance = [&](size_t i) -> const Instance & {
+            if (!laid[i])
+                laid[i] = layoutSection(*chain[i].section, chain[i].at);
+            return *laid[i];
+        };
+        for (size_t i = 0; i < chain.size(); ++i) {
+            const Pending &pending = chain[i];
+            if (main && pending.group >= 0)
+                m_openGroups = pending.group;
+            if (!main || reached()) {
+                double following = 0;
+                for (size_t j = i + 1; pending.group >= 0 && j < chain.size(); ++j)
+                    following += instance(j).height;
+                if (main)
+                    m_pageRow = pending.at;
+                flow.place(instance(i), *pending.section, following);
+            }
+            m_placement += main;
+        }
+    }
+
+    // The page header, then the headers of the groups that go on from the
+    // page before, marked as continued.
+    Instance pageTop(const SectionPlan &plan)
+    {
+        Instance top = stack(plan.pageHeaders, m_pageRow);
+        m_continued = true;
+        for (int g = 0; g < m_openGroups; ++g) {
+            for (const SectionDef *header : plan.groups[size_t(g)].headers) {
+                if (header->repeatOnNewPage)
+                    appendBelow(top, layoutSection(*header, m_groupRows[size_t(g)]));
+            }
+        }
+        m_continued = false;
+        return top;
     }
 
     std::vector<int> columnsOf(const SectionPlan &plan, const RowSource *rows) const
@@ -444,15 +536,18 @@ private:
         return true;
     }
 
+    static void appendBelow(Instance &stacked, const Instance &one)
+    {
+        for (const Primitive &item : one.items)
+            stacked.items.push_back(translated(item, QPointF(0, stacked.height)));
+        stacked.height += one.height;
+    }
+
     Instance stack(const std::vector<const SectionDef *> &sections, RowRef at)
     {
         Instance stacked;
-        for (const SectionDef *section : sections) {
-            const Instance one = layoutSection(*section, at);
-            for (const Primitive &item : one.items)
-                stacked.items.push_back(translated(item, QPointF(0, stacked.height)));
-            stacked.height += one.height;
-        }
+        for (const SectionDef *section : sections)
+            appendBelow(stacked, layoutSection(*section, at));
         return stacked;
     }
 
@@ -488,13 +583,14 @@ private:
 
     Placed flowed(const QString &text, const ObjectDef &object)
     {
-        FlowedText flowed = m_text.flow(text, object.style, object.rect, object.canGrow);
+        FlowedText flowed = m_text.flow(text, object.style, object.rect,
+                                        Fitting{object.canGrow, object.canShrink ? object.minSize : 0});
         return Placed{object.rect, flowed.height - object.rect.height(), std::move(flowed.runs)};
     }
 
     Placed layoutObject(const ObjectDef &object, RowRef at)
     {
-        if (m_heightsOnly && !object.canGrow && object.kind != ObjectKind::Subreport)
+        if (m_heightsOnly && !object.canGrow && !object.canShrink && object.kind != ObjectKind::Subreport)
             return Placed{boundsOf(object), 0, {}};
         switch (object.kind) {
         case ObjectKind::Text:
@@ -504,6 +600,8 @@ private:
         case ObjectKind::Special:
             if (object.special == SpecialField::PrintDate)
                 return flowed(formatDate(m_input.printDate), object);
+            if (object.special == SpecialField::Continued)
+                return flowed(m_continued ? QStringLiteral("(segue)") : QString(), object);
             return Placed{object.rect, 0, {PageFieldItem{object.rect, object.special, object.style}}};
         case ObjectKind::Line:
             return Placed{boundsOf(object), 0, {LineItem{object.line, object.penWidth}}};
@@ -552,10 +650,9 @@ private:
 
     QString references(const QString &text, RowRef at, bool *anyValue) const
     {
-        static const QRegularExpression reference(QStringLiteral("\\{(\\?" "?)([^{}]*)\\}"));
         QString result;
         qsizetype last = 0;
-        for (const QRegularExpressionMatch &match : reference.globalMatch(text)) {
+        for (const QRegularExpressionMatch &match : referencePattern().globalMatch(text)) {
             result += text.mid(last, match.capturedStart() - last);
             const QString value = match.captured(1).isEmpty() ? columnText(match.captured(2), at)
                                                               : m_input.parameters.value(match.captured(2));
@@ -617,7 +714,8 @@ private:
         case SpecialField::PageNumber: return QString::number(page);
         case SpecialField::PageCount: return QString::number(count);
         case SpecialField::PageNofM: return QStringLiteral("Pagina %1 di %2").arg(page).arg(count);
-        case SpecialField::PrintDate: break;
+        case SpecialField::PrintDate:
+        case SpecialField::Continued: break;
         }
         return formatDate(m_input.printDate);
     }
@@ -631,7 +729,7 @@ private:
                 resolved.push_back(std::move(item));
                 continue;
             }
-            FlowedText text = m_text.flow(pageFieldText(field->kind, index + 1, count), field->style, field->box, false);
+            FlowedText text = m_text.flow(pageFieldText(field->kind, index + 1, count), field->style, field->box);
             for (Primitive &run : text.runs)
                 resolved.push_back(std::move(run));
         }
@@ -643,6 +741,11 @@ private:
     TextFlow m_text;
     QHash<QByteArray, QImage> m_images;
     RowRef m_pageRow;
+    // The main report's groups: how many are open, outermost first, and the
+    // first row of each, for its header printed again on a new page.
+    int m_openGroups = 0;
+    std::vector<RowRef> m_groupRows;
+    bool m_continued = false; // laying out a header printed again
     PageFlow *m_mainFlow = nullptr;
     qint64 m_placement = 0;  // placements of the main report so far
     qint64 m_skipUntil = 0;  // the first placement laid out
@@ -692,9 +795,9 @@ RenderedReport preRender(const ReportDefinition &definition, const RenderInput &
     out.paper = input.paper;
     const int count = showsPageCount(definition) ? Renderer::breaksOf(definition, input).count() : 0;
     Renderer renderer(definition, input);
-    const auto fields = renderer.recordFields();
+    const auto fields = renderer.recordObjects();
     for (const ObjectDef *field : fields)
-        out.headings.append(field->field);
+        out.headings.append(headingOf(*field));
     renderer.run([&](RenderedPage &&page) { out.pages.push_back(std::move(page)); }, count,
                  [&](RowRef at) { out.records.push_back(renderer.recordOf(fields, at)); });
     return out;
