@@ -107,8 +107,8 @@ void TestStampa::printKinds_data()
     };
     const QList<Kind> kinds{
         {StampaEsami, "exams", company + QStringList{"Emocromo", "Glicemia", "Ematologia", "E2"}, {}},
-        {StampaPrivacyPazienti, "privacy of one patient", {"Rossi Anna", "RSSNNA80A41H501X", "Via Po 3"},
-         {"Bianchi", "Laboratorio Ventura"}},
+        {StampaPrivacyPazienti, "privacy of one patient",
+         {"Rossi Anna", "RSSNNA80A41H501X", "Via Po 3", "dal nostro centro, Laboratorio Ventura"}, {"Bianchi"}},
         {StampaPazienti, "patients", company + QStringList{"Rossi Anna", "Bianchi Luca", "Corso Francia 9"},
          {"Verdi"}},
         {StampaCalendario, "calendar", company + QStringList{"15/03/2024", "Prelievo a domicilio", "Rossi Anna"}, {}},

@@ -552,7 +552,8 @@ private:
     }
 
     // Objects below one that grew move down with it, so nothing overlaps;
-    // the section grows by the largest push.
+    // the section grows by the largest push, and a box grows with what
+    // grew inside it.
     Instance layoutSection(const SectionDef &section, RowRef at)
     {
         std::vector<Placed> placed;
@@ -564,7 +565,6 @@ private:
         std::stable_sort(order.begin(), order.end(),
                          [&](size_t a, size_t b) { return placed[a].rect.top() < placed[b].rect.top(); });
         std::vector<double> shift(placed.size(), 0);
-        Instance instance;
         double push = 0;
         for (size_t k = 0; k < order.size(); ++k) {
             const size_t i = order[k];
@@ -574,11 +574,33 @@ private:
                     shift[i] = qMax(shift[i], shift[order[j]] + above.growth);
             }
             push = qMax(push, shift[i] + placed[i].growth);
-            for (const Primitive &item : placed[i].items)
-                instance.items.push_back(translated(item, QPointF(0, shift[i])));
+        }
+        Instance instance;
+        for (const size_t i : order) {
+            for (const Primitive &item : placed[i].items) {
+                Primitive moved = translated(item, QPointF(0, shift[i]));
+                if (auto *box = std::get_if<BoxItem>(&moved); box && push > 0)
+                    box->rect.setHeight(box->rect.height() + growthInside(placed, shift, i));
+                instance.items.push_back(std::move(moved));
+            }
         }
         instance.height = section.height + push;
         return instance;
+    }
+
+    // How far what starts inside object `i`'s box reaches beyond where it
+    // reached in the template.
+    static double growthInside(const std::vector<Placed> &placed, const std::vector<double> &shift, size_t i)
+    {
+        const QRectF &box = placed[i].rect;
+        double grown = 0;
+        for (size_t j = 0; j < placed.size(); ++j) {
+            const QRectF &inner = placed[j].rect;
+            if (j != i && inner.top() >= box.top() && inner.top() < box.bottom() && inner.left() < box.right()
+                && inner.right() > box.left())
+                grown = qMax(grown, shift[j] + placed[j].growth - shift[i]);
+        }
+        return grown;
     }
 
     Placed flowed(const QString &text, const ObjectDef &object)

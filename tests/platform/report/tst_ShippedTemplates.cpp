@@ -101,20 +101,20 @@ std::shared_ptr<const RowSource> rowsOfSql(db::Connection &connection, const cha
     return rowsOfDataset(dataset);
 }
 
-// The company-header sub-reports get the company record, as the report
-// printer binds them.
-int bindCompany(Report &report, const std::shared_ptr<const RowSource> &company)
+// The company sub-reports get the company record, as the report printer
+// binds them; true when one of them is the company header.
+bool bindCompany(Report &report, const std::shared_ptr<const RowSource> &company)
 {
-    int bound = 0;
+    bool header = false;
     for (auto &section : report.Sections()) {
         for (auto &object : section.ReportObjects()) {
             if (object.Kind() == 5 && object.Name().startsWith(QLatin1String("Subreportx"))) {
                 object.OpenSubreport()->Database().SetDataSource(company);
-                ++bound;
+                header = header || object.Name() == QLatin1String("SubreportxTestata");
             }
         }
     }
-    return bound;
+    return header;
 }
 
 } // namespace
@@ -159,7 +159,8 @@ void tst_ShippedTemplates::templateRendersItsKindsRows_data()
     const QList<Kind> kinds{
         {"Esami", S1, true, {"Codice", "90.62.2", "Emocromo completo", "Glucosio", "Laboratorio", "Pagina 1 di 1"}, {}, true},
         {"PrivacyPazienti", S2, false, {"Rossi Mario", "RSSMRA80A01F205X", "Via Verdi 3 - 20100 Milano (MI)", "consenso",
-                                        "Firma"}, {"Centro Analisi Esempio"}, true},
+                                        "Firma", "dal nostro centro, Centro Analisi Esempio, con sede in Via Roma 12 - "
+                                        "20121 Milano (MI), titolare del trattamento"}, {"P. IVA"}, true},
         {"Pazienti", S3, true, {"Bianchi Anna", "Corso Italia 44", "10121 Torino TO", "Rossi Mario", "011 777"},
          {"Neri Luca"}, true},
         {"Calendario", S4, true, {"06/05/2024 08:30", "Prelievo", "Rossi Mario", "A digiuno"}, {}, true},
@@ -195,7 +196,7 @@ void tst_ShippedTemplates::templateRendersItsKindsRows()
     std::shared_ptr<Report> report = Application().OpenReport(path);
     QCOMPARE(report->PaperOrientation(), name.endsWith(QLatin1String("Lan")) ? 2 : 1);
     report->Database().SetDataSource(rowsOfSql(*m_connection, sql.toLatin1().constData()));
-    const bool hasHeader = bindCompany(*report, rowsOfSql(*m_connection, Company)) > 0;
+    const bool hasHeader = bindCompany(*report, rowsOfSql(*m_connection, Company));
     QCOMPARE(hasHeader, companyHeader);
 
     const QString pdf = m_output.filePath(name + QStringLiteral(".pdf"));
@@ -209,8 +210,10 @@ void tst_ShippedTemplates::templateRendersItsKindsRows()
         QVERIFY(std::any_of(pages.pages[0].items.begin(), pages.pages[0].items.end(),
                             [](const Primitive &item) { return std::holds_alternative<ImageItem>(item); }));
     }
+    // A paragraph runs on over lines: compared with its line breaks as blanks.
+    const QString flowing = text.simplified();
     for (const QString &wanted : expected)
-        QVERIFY2(text.contains(wanted), qPrintable(wanted + QStringLiteral(" missing in:\n") + text));
+        QVERIFY2(flowing.contains(wanted), qPrintable(wanted + QStringLiteral(" missing in:\n") + text));
     for (const QString &unwanted : absent)
         QVERIFY2(!text.contains(unwanted), qPrintable(unwanted));
 }
