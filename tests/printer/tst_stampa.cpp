@@ -26,7 +26,6 @@ private Q_SLOTS:
 
 private:
     void addKindFixtureRows() const;
-    void writeRequestOfKind(int kind) const;
     QString exportFile() const { return m_program->file(QStringLiteral("stampa.pdf")); }
 
     std::unique_ptr<PrinterFixture> m_program;
@@ -68,27 +67,6 @@ void TestStampa::addKindFixtureRows() const
         "insert into TempAvvisi (NomeComputer, Testo) values (%1, 'Campagna di qui'), ('ALTRA', 'Campagna altrui');"
         "insert into TempAvvisiPazienti (NomeComputer, Paziente_ID) values (%1, 15), ('ALTRA', 16);")
                                    .arg(mine));
-}
-
-// The main program writes the request as it does for the user; the test
-// then asks for the PDF instead of the preview, and for no dialog, so that
-// the report printer runs unattended.
-void TestStampa::writeRequestOfKind(int kind) const
-{
-    auto startedPrinter = QStringLiteral("Stampa");
-    m_program->write(startedPrinter, "#!/bin/sh\nexit 0\n");
-    QFile::setPermissions(m_program->file(startedPrinter), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
-    Tform_DB data;
-    NomeComputer = sys::WorkstationName();
-    data.Connessione.setConnectionString(m_program->database().connectionString());
-    data.Connessione.Open();
-    data.cmdConnessioneClick();
-    QVERIFY(data.TablePazienti.Locate(QStringLiteral("Id"), 15));
-    QVERIFY(data.TablePianoLavoro_Testata.Locate(QStringLiteral("Id"), 12));
-    TipoStampa = kind;
-    data.Button2Click();
-    QVERIFY(QFile::remove(m_program->file(startedPrinter)));
 }
 
 void TestStampa::printKinds_data()
@@ -140,11 +118,7 @@ void TestStampa::printKinds()
     QFETCH(QStringList, printed);
     QFETCH(QStringList, absent);
     addKindFixtureRows();
-    writeRequestOfKind(kind);
-    m_program->database().exec(
-        QStringLiteral("update TempStampa set Esportazione = 1, FileEsportazione = %1, Filtro = 0, Setup = 0%2")
-            .arg(literal(exportFile()),
-                 landscape ? QStringLiteral(", NomeReport = NomeReportLandscape") : QString()));
+    m_program->requestPdfOfKind(kind, 15, 12, exportFile(), landscape);
 
     QCOMPARE(m_program->runStampa(), 0);
     const QString text = pdfText(exportFile());
