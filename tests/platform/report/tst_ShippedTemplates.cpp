@@ -8,6 +8,7 @@
 #include "platform/report/ReportError.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QTest>
 
@@ -125,6 +126,8 @@ private Q_SLOTS:
     void initTestCase();
     void templateRendersItsKindsRows_data();
     void templateRendersItsKindsRows();
+    void separatedTextKeepsEveryPrintedColumn_data();
+    void separatedTextKeepsEveryPrintedColumn();
 
 private:
     std::unique_ptr<TestDatabase> m_database;
@@ -216,6 +219,53 @@ void tst_ShippedTemplates::templateRendersItsKindsRows()
         QVERIFY2(flowing.contains(wanted), qPrintable(wanted + QStringLiteral(" missing in:\n") + text));
     for (const QString &unwanted : absent)
         QVERIFY2(!text.contains(unwanted), qPrintable(unwanted));
+}
+
+void tst_ShippedTemplates::separatedTextKeepsEveryPrintedColumn_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("patients") << QStringLiteral("Pazienti") << QString::fromLatin1(S3)
+                              << QStringLiteral("PazienteNominativo|Via Numero Cap Comune Provincia|Telefono Cellulare|"
+                                                "CodFiscale EMail\n"
+                                                "Bianchi Anna|Corso Italia 44 10121 Torino TO|011 777|BNCNNA75B41L219Y\n"
+                                                "Rossi Mario|Via Verdi 3 20100 Milano MI|02 555|RSSMRA80A01F205X\n");
+    QTest::newRow("patients, landscape")
+        << QStringLiteral("PazientiLan") << QString::fromLatin1(S3)
+        << QStringLiteral("PazienteNominativo|Via Numero Cap Comune Provincia|Telefono Fax|Cellulare|EMail|CodFiscale|"
+                          "SaldoInizioAnno\n"
+                          "Bianchi Anna|Corso Italia 44 10121 Torino TO|011 777|||BNCNNA75B41L219Y|0,00\n"
+                          "Rossi Mario|Via Verdi 3 20100 Milano MI|02 555|||RSSMRA80A01F205X|1.250,50\n");
+    QTest::newRow("notice letters")
+        << QStringLiteral("Avvisi") << QString::fromLatin1(S5)
+        << QStringLiteral("PazienteNominativo|Indirizzo Civico|Cap Comune Provincia|PazienteNominativo|Testo\n"
+                          "Bianchi Anna|Corso Italia 44|10121 Torino (TO)|Gentile Bianchi Anna,|"
+                          "La invitiamo al controllo annuale.\n"
+                          "Rossi Mario|Via Verdi 3|20100 Milano (MI)|Gentile Rossi Mario,|La invitiamo al controllo annuale.\n");
+}
+
+// Every value a details row prints is a column of the export, in print
+// order, its texts as printed; a text's lines are parted by blanks, as the
+// report printer asks with "|" for both separator and delimiter.
+void tst_ShippedTemplates::separatedTextKeepsEveryPrintedColumn()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, sql);
+    QFETCH(QString, expected);
+    std::shared_ptr<Report> report =
+        Application().OpenReport(qEnvironmentVariable("PROGRAM_FOLDER") + QLatin1Char('/') + name + QStringLiteral(".rpt"));
+    report->Database().SetDataSource(rowsOfSql(*m_connection, sql.toLatin1().constData()));
+    ExportSettings &options = report->ExportOptions();
+    options.DiskFileName = m_output.filePath(name + QStringLiteral(".txt"));
+    options.FormatType = ExportSeparatedText;
+    options.ColumnHeadings = true;
+    options.FieldSeparator = QStringLiteral("|");
+    options.TextDelimiter = QStringLiteral("|");
+    report->Export();
+    QFile file(options.DiskFileName);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), expected);
 }
 
 QTEST_MAIN(tst_ShippedTemplates)
