@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 
 namespace report {
 
@@ -292,6 +293,95 @@ QRectF boundsOf(const ObjectDef &object)
     return object.kind == ObjectKind::Line ? QRectF(object.line.p1(), object.line.p2()).normalized() : object.rect;
 }
 
+// A text of the template cut once into what it prints, line by line:
+// literal parts and references ("{Column}", "{?Parameter}"), the optional
+// parts ("[[...]]") apart. "[[...]]" prints only when a reference inside it
+// has a value, so that a label never stands alone beside an empty column,
+// and a line left blank that way is left out.
+class FilledText {
+public:
+    struct Piece {
+        QString literal;
+        QString name; // empty: a literal
+        bool parameter = false;
+    };
+
+    explicit FilledText(const QString &text)
+    {
+        static const QRegularExpression optional(QStringLiteral("\\[\\[(.*?)\\]\\]"));
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            Line cut;
+            cut.blank = line.isEmpty();
+            qsizetype last = 0;
+            for (const QRegularExpressionMatch &match : optional.globalMatch(line)) {
+                cut.parts.push_back({false, piecesOf(line.mid(last, match.capturedStart() - last))});
+                cut.parts.push_back({true, piecesOf(match.captured(1))});
+                last = match.capturedEnd();
+            }
+            cut.parts.push_back({false, piecesOf(line.mid(last))});
+            m_lines.push_back(std::move(cut));
+        }
+    }
+
+    // `valueOf` gives the text of a reference.
+    template <typename ValueOf>
+    QString filled(const ValueOf &valueOf) const
+    {
+        QString text;
+        bool first = true;
+        for (const Line &line : m_lines) {
+            QString out;
+            for (const Part &part : line.parts) {
+                bool anyValue = false;
+                QString piece;
+                for (const Piece &p : part.pieces) {
+                    if (p.name.isEmpty()) {
+                        piece += p.literal;
+                        continue;
+                    }
+                    const QString value = valueOf(p);
+                    anyValue = anyValue || !value.trimmed().isEmpty();
+                    piece += value;
+                }
+                if (!part.optional || anyValue)
+                    out += piece;
+            }
+            if (out.trimmed().isEmpty() && !line.blank)
+                continue;
+            if (!first)
+                text += QLatin1Char('\n');
+            text += out;
+            first = false;
+        }
+        return text;
+    }
+
+private:
+    struct Part {
+        bool optional = false;
+        std::vector<Piece> pieces;
+    };
+    struct Line {
+        std::vector<Part> parts;
+        bool blank = false;
+    };
+
+    static std::vector<Piece> piecesOf(const QString &text)
+    {
+        std::vector<Piece> pieces;
+        qsizetype last = 0;
+        for (const QRegularExpressionMatch &match : referencePattern().globalMatch(text)) {
+            pieces.push_back({text.mid(last, match.capturedStart() - last), {}, false});
+            pieces.push_back({{}, match.captured(2), !match.captured(1).isEmpty()});
+            last = match.capturedEnd();
+        }
+        pieces.push_back({text.mid(last), {}, false});
+        return pieces;
+    }
+
+    std::vector<Line> m_lines;
+};
+
 struct Placed {
     QRectF rect;
     double growth = 0;
@@ -511,11 +601,17 @@ private:
         return index;
     }
 
+    // `name` is the template's own text: its column is looked up once for
+    // each row source.
     QString columnText(const QString &name, RowRef at, ValueFormat format = ValueFormat::Auto, int decimals = 2) const
     {
         if (!at.rows || at.row < 0)
             return {};
-        const int column = columnOf(*at.rows, name);
+        auto &[rows, column] = m_columns[&name];
+        if (rows != at.rows) {
+            column = columnOf(*at.rows, name);
+            rows = at.rows;
+        }
         return formatValue(at.rows->value(at.row, column), at.rows->column(column).kind, format, decimals);
     }
 
@@ -606,7 +702,7 @@ private:
     Placed flowed(const QString &text, const ObjectDef &object)
     {
         FlowedText flowed = m_text.flow(text, object.style, object.rect,
-                                        Fitting{object.canGrow, object.canShrink ? object.minSize : 0});
+                                        Fitting{object.canGrow, object.canShrink ? object.minSize : 0}, !m_heightsOnly);
         return Placed{object.rect, flowed.height - object.rect.height(), std::move(flowed.runs)};
     }
 
@@ -637,53 +733,17 @@ private:
         return Placed{object.rect, 0, {}};
     }
 
-    // "{?Name}" is a parameter, "{Column}" a column of the current row;
-    // "[[...]]" prints only when a reference inside it has a value, so
-    // that a label never stands alone beside an empty column, and a line
-    // left blank that way is left out.
+    // "{?Name}" is a parameter, "{Column}" a column of the current row.
     QString expanded(const QString &text, RowRef at) const
     {
         if (!text.contains(QLatin1Char('{')))
             return text;
-        QStringList lines;
-        for (const QString &line : text.split(QLatin1Char('\n'))) {
-            const QString filled = expandedLine(line, at);
-            if (!filled.trimmed().isEmpty() || line.isEmpty())
-                lines.append(filled);
-        }
-        return lines.join(QLatin1Char('\n'));
-    }
-
-    QString expandedLine(const QString &text, RowRef at) const
-    {
-        static const QRegularExpression optional(QStringLiteral("\\[\\[(.*?)\\]\\]"));
-        QString result;
-        qsizetype last = 0;
-        for (const QRegularExpressionMatch &match : optional.globalMatch(text)) {
-            result += references(text.mid(last, match.capturedStart() - last), at, nullptr);
-            bool anyValue = false;
-            const QString inner = references(match.captured(1), at, &anyValue);
-            if (anyValue)
-                result += inner;
-            last = match.capturedEnd();
-        }
-        return result + references(text.mid(last), at, nullptr);
-    }
-
-    QString references(const QString &text, RowRef at, bool *anyValue) const
-    {
-        QString result;
-        qsizetype last = 0;
-        for (const QRegularExpressionMatch &match : referencePattern().globalMatch(text)) {
-            result += text.mid(last, match.capturedStart() - last);
-            const QString value = match.captured(1).isEmpty() ? columnText(match.captured(2), at)
-                                                              : m_input.parameters.value(match.captured(2));
-            if (anyValue && !value.trimmed().isEmpty())
-                *anyValue = true;
-            result += value;
-            last = match.capturedEnd();
-        }
-        return result + text.mid(last);
+        auto found = m_filled.find(&text);
+        if (found == m_filled.end())
+            found = m_filled.emplace(&text, FilledText(text)).first;
+        return found->second.filled([&](const FilledText::Piece &piece) {
+            return piece.parameter ? m_input.parameters.value(piece.name) : columnText(piece.name, at);
+        });
     }
 
     // A logo is drawn as large as its box allows, keeping its proportions.
@@ -762,6 +822,9 @@ private:
     const RenderInput &m_input;
     TextFlow m_text;
     QHash<QByteArray, QImage> m_images;
+    // By the address of the template's text.
+    mutable std::unordered_map<const QString *, FilledText> m_filled;
+    mutable std::unordered_map<const QString *, std::pair<const RowSource *, int>> m_columns;
     RowRef m_pageRow;
     // The main report's groups: how many are open, outermost first, and the
     // first row of each, for its header printed again on a new page.

@@ -1,15 +1,14 @@
 #include "platform/report/TextFlow.h"
 
+#include <QGlyphRun>
 #include <QTextLayout>
+#include <cmath>
+#include <limits>
+#include <utility>
 
 namespace report {
 
 namespace {
-
-QString keyOf(const TextStyle &style)
-{
-    return QStringLiteral("%1|%2|%3|%4").arg(style.family).arg(style.size).arg(style.bold).arg(style.italic);
-}
 
 double alignedX(const QRectF &box, double lineWidth, Align align)
 {
@@ -24,11 +23,22 @@ double alignedX(const QRectF &box, double lineWidth, Align align)
     return box.left();
 }
 
+bool sameFont(const TextStyle &a, const TextStyle &b)
+{
+    return a.size == b.size && a.bold == b.bold && a.italic == b.italic && a.family == b.family;
+}
+
+// Where a word too long for its line breaks best: after the parts of an
+// e-mail or web address, or of a double name.
+bool breaksAfter(QChar c)
+{
+    return QStringView(u"@./_-").contains(c);
+}
+
 constexpr QChar BreakHere(0x200B); // zero width space: a place a line may break
 
-// An e-mail or web address wider than its box is one word to the line
-// breaker; it breaks best after "@", ".", "/" or "_", not in the middle of a
-// name.
+// For Qt's line breaker an address is one word: marked so that it breaks
+// after its punctuation rather than in the middle of a name.
 QString withAddressBreaks(const QString &paragraph, const QFontMetricsF &metrics, double width)
 {
     QStringList words = paragraph.split(QLatin1Char(' '));
@@ -38,7 +48,7 @@ QString withAddressBreaks(const QString &paragraph, const QFontMetricsF &metrics
         QString marked;
         for (qsizetype i = 0; i < word.size(); ++i) {
             marked += word.at(i);
-            if (i + 1 < word.size() && QStringView(u"@./_").contains(word.at(i)))
+            if (i + 1 < word.size() && breaksAfter(word.at(i)))
                 marked += BreakHere;
         }
         word = marked;
@@ -47,6 +57,31 @@ QString withAddressBreaks(const QString &paragraph, const QFontMetricsF &metrics
 }
 
 } // namespace
+
+double TextFlow::Measured::advance(QChar c)
+{
+    double &known = advances[c.unicode()];
+    if (known < 0) {
+        const QList<quint32> glyphs = raw.glyphIndexesForString(QString(c));
+        known = glyphs.isEmpty() || glyphs.first() == 0 ? std::numeric_limits<double>::quiet_NaN()
+                                                        : raw.advancesForGlyphIndexes(glyphs).first().x();
+    }
+    return known;
+}
+
+double TextFlow::Measured::simpleWidth(QStringView text)
+{
+    double width = 0;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() >= SimpleLimit)
+            return -1;
+        const double a = advance(c);
+        if (std::isnan(a))
+            return -1;
+        width += a;
+    }
+    return width;
+}
 
 QFont TextFlow::fontOf(const TextStyle &style)
 {
@@ -58,21 +93,84 @@ QFont TextFlow::fontOf(const TextStyle &style)
     return font;
 }
 
-const TextFlow::Measured &TextFlow::measured(const TextStyle &style)
+TextFlow::Measured &TextFlow::measured(const TextStyle &style)
 {
-    const QString key = keyOf(style);
-    if (Measured *found = m_fonts.value(key))
-        return *found;
+    for (const std::unique_ptr<Measured> &known : m_fonts) {
+        if (sameFont(known->style, style))
+            return *known;
+    }
     const QFont font = fontOf(style);
-    m_owned.push_back(std::make_unique<Measured>(Measured{font, QFontMetricsF(font)}));
-    m_fonts.insert(key, m_owned.back().get());
-    return *m_owned.back();
+    auto made = std::unique_ptr<Measured>(new Measured{style, font, QFontMetricsF(font), QRawFont::fromFont(font), {}});
+    made->advances.fill(-1);
+    m_fonts.push_back(std::move(made));
+    return *m_fonts.back();
 }
 
-bool TextFlow::breakParagraph(const QString &paragraph, const Measured &font, double width, QStringList &lines) const
+bool TextFlow::breakSimple(QStringView paragraph, Measured &font, double width, std::vector<Line> &lines) const
 {
-    if (font.metrics.horizontalAdvance(paragraph) <= width) {
-        lines.append(paragraph);
+    const double whole = font.simpleWidth(paragraph);
+    if (whole <= width) {
+        lines.push_back({paragraph.toString(), whole, true});
+        return true;
+    }
+    bool unbroken = true;
+    Line line{QString(), 0, true};
+    qsizetype at = 0;
+    while (at < paragraph.size()) {
+        // The blanks before the next word, then the word.
+        qsizetype start = at;
+        while (start < paragraph.size() && paragraph.at(start) == u' ')
+            ++start;
+        qsizetype end = start;
+        while (end < paragraph.size() && paragraph.at(end) != u' ')
+            ++end;
+        if (start == end)
+            break;
+        const QStringView blanks = paragraph.mid(at, start - at);
+        QStringView word = paragraph.mid(start, end - start);
+        at = end;
+        double wordWidth = font.simpleWidth(word);
+        const double joined = line.width + font.simpleWidth(blanks) + wordWidth;
+        if (!line.text.isEmpty() && joined <= width) {
+            line.text.append(blanks).append(word);
+            line.width = joined;
+            continue;
+        }
+        if (!line.text.isEmpty())
+            lines.push_back(std::exchange(line, Line{QString(), 0, true}));
+        // A word wider than the line: as much as fits, up to its last
+        // punctuation when it has one there.
+        while (wordWidth > width) {
+            qsizetype fits = 0, lastBreak = 0;
+            double fitsWidth = 0, breakWidth = 0;
+            for (; fits < word.size(); ++fits) {
+                const double a = font.advance(word.at(fits));
+                if (fits > 0 && fitsWidth + a > width)
+                    break;
+                fitsWidth += a;
+                if (breaksAfter(word.at(fits))) {
+                    lastBreak = fits + 1;
+                    breakWidth = fitsWidth;
+                }
+            }
+            const qsizetype cut = lastBreak > 0 ? lastBreak : fits;
+            lines.push_back({word.left(cut).toString(), lastBreak > 0 ? breakWidth : fitsWidth, true});
+            unbroken = false;
+            word = word.mid(cut);
+            wordWidth = font.simpleWidth(word);
+        }
+        line = Line{word.toString(), wordWidth, true};
+    }
+    if (!line.text.isEmpty())
+        lines.push_back(std::move(line));
+    return unbroken;
+}
+
+bool TextFlow::breakShaped(const QString &paragraph, const Measured &font, double width, std::vector<Line> &lines) const
+{
+    const double whole = font.metrics.horizontalAdvance(paragraph);
+    if (whole <= width) {
+        lines.push_back({paragraph, whole, false});
         return true;
     }
     const QString breakable = withAddressBreaks(paragraph, font.metrics, width);
@@ -80,44 +178,63 @@ bool TextFlow::breakParagraph(const QString &paragraph, const Measured &font, do
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
-    bool whole = true;
+    bool unbroken = true;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
         const int end = line.textStart() + line.textLength();
         if (end < breakable.size() && !breakable.at(end - 1).isSpace() && !breakable.at(end).isSpace())
-            whole = false;
-        lines.append(breakable.mid(line.textStart(), line.textLength()).remove(BreakHere).trimmed());
+            unbroken = false;
+        const QString text = breakable.mid(line.textStart(), line.textLength()).remove(BreakHere).trimmed();
+        lines.push_back({text, font.metrics.horizontalAdvance(text), false});
     }
     layout.endLayout();
-    return whole;
+    return unbroken;
 }
 
-bool TextFlow::breakText(const QString &text, const Measured &font, double width, QStringList &lines) const
+bool TextFlow::breakText(const QString &text, Measured &font, double width, std::vector<Line> &lines) const
 {
-    bool whole = true;
-    for (const QString &paragraph : text.split(QLatin1Char('\n')))
-        whole = breakParagraph(paragraph, font, width, lines) && whole;
-    return whole;
+    bool unbroken = true;
+    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        const bool whole = font.simpleWidth(paragraph) >= 0 ? breakSimple(paragraph, font, width, lines)
+                                                             : breakShaped(paragraph, font, width, lines);
+        unbroken = whole && unbroken;
+    }
+    return unbroken;
 }
 
-FlowedText TextFlow::placed(const QStringList &lines, const Measured &font, const TextStyle &style,
-                            const QRectF &box, bool canGrow) const
+FlowedText TextFlow::placed(const std::vector<Line> &lines, Measured &font, const TextStyle &style,
+                            const QRectF &box, bool canGrow, bool withRuns) const
 {
     const double lineHeight = font.metrics.lineSpacing();
     const int fitting = qMax(1, int((box.height() + 0.5) / lineHeight));
     const int shown = canGrow ? int(lines.size()) : qMin(int(lines.size()), fitting);
     FlowedText flowed;
     flowed.height = canGrow ? qMax(box.height(), shown * lineHeight) : box.height();
+    if (!withRuns)
+        return flowed;
     const QRectF clip(box.topLeft(), QSizeF(box.width(), flowed.height));
     for (int i = 0; i < shown; ++i) {
-        if (lines[i].isEmpty())
+        const Line &line = lines[size_t(i)];
+        if (line.text.isEmpty())
             continue;
-        const double advance = font.metrics.horizontalAdvance(lines[i]);
-        const bool overflows = advance > box.width() + 0.5 || (i + 1) * lineHeight > clip.height() + 0.5;
-        flowed.runs.push_back(TextRun{QPointF(alignedX(box, advance, style.align),
-                                              box.top() + i * lineHeight + font.metrics.ascent()),
-                                      lines[i], font.font, style.color, clip, overflows});
+        const bool overflows = line.width > box.width() + 0.5 || (i + 1) * lineHeight > clip.height() + 0.5;
+        TextRun run{QPointF(alignedX(box, line.width, style.align), box.top() + i * lineHeight + font.metrics.ascent()),
+                    line.text, font.font, style.color, clip, overflows, {}};
+        if (line.simple) {
+            const QList<quint32> glyphs = font.raw.glyphIndexesForString(line.text);
+            QList<QPointF> positions;
+            positions.reserve(glyphs.size());
+            double x = 0;
+            for (const QChar c : line.text) {
+                positions.append(QPointF(x, 0));
+                x += font.advance(c);
+            }
+            run.glyphs.setRawFont(font.raw);
+            run.glyphs.setGlyphIndexes(glyphs);
+            run.glyphs.setPositions(positions);
+        }
+        flowed.runs.push_back(std::move(run));
     }
     return flowed;
 }
@@ -125,31 +242,34 @@ FlowedText TextFlow::placed(const QStringList &lines, const Measured &font, cons
 // The largest size, in half points from the object's own down to the
 // smallest, at which every word is whole and every line inside the box;
 // at the smallest size the text wraps as it must and the box grows.
-FlowedText TextFlow::shrunk(const QString &text, const TextStyle &style, const QRectF &box, double smallest)
+FlowedText TextFlow::shrunk(const QString &text, const TextStyle &style, const QRectF &box, double smallest,
+                            bool withRuns)
 {
     TextStyle sized = style;
     for (double size = style.size; size > smallest; size -= 0.5) {
         sized.size = size;
-        const Measured &font = measured(sized);
-        QStringList lines;
-        if (breakText(text, font, box.width(), lines) && lines.size() * font.metrics.lineSpacing() <= box.height() + 0.5)
-            return placed(lines, font, sized, box, false);
+        Measured &font = measured(sized);
+        std::vector<Line> lines;
+        if (breakText(text, font, box.width(), lines)
+            && double(lines.size()) * font.metrics.lineSpacing() <= box.height() + 0.5)
+            return placed(lines, font, sized, box, false, withRuns);
     }
     sized.size = smallest;
-    const Measured &font = measured(sized);
-    QStringList lines;
+    Measured &font = measured(sized);
+    std::vector<Line> lines;
     breakText(text, font, box.width(), lines);
-    return placed(lines, font, sized, box, true);
+    return placed(lines, font, sized, box, true, withRuns);
 }
 
-FlowedText TextFlow::flow(const QString &text, const TextStyle &style, const QRectF &box, Fitting fitting)
+FlowedText TextFlow::flow(const QString &text, const TextStyle &style, const QRectF &box, Fitting fitting,
+                          bool withRuns)
 {
     if (fitting.shrinkTo > 0 && fitting.shrinkTo < style.size)
-        return shrunk(text, style, box, fitting.shrinkTo);
-    const Measured &font = measured(style);
-    QStringList lines;
+        return shrunk(text, style, box, fitting.shrinkTo, withRuns);
+    Measured &font = measured(style);
+    std::vector<Line> lines;
     breakText(text, font, box.width(), lines);
-    return placed(lines, font, style, box, fitting.canGrow || fitting.shrinkTo > 0);
+    return placed(lines, font, style, box, fitting.canGrow || fitting.shrinkTo > 0, withRuns);
 }
 
 } // namespace report
