@@ -70,6 +70,7 @@ private Q_SLOTS:
     void longAddressesBreakAfterTheirPunctuation();
     void groupHeadersGoOnWithTheirGroup();
     void boxGrowsWithWhatGrowsInside();
+    void textOfEveryScriptPrintsWhole();
 };
 
 void tst_ReportLayout::fieldsPrintTheirRowsInItalianFormats()
@@ -474,6 +475,30 @@ void tst_ReportLayout::boxGrowsWithWhatGrowsInside()
     }
     QVERIFY2(box.bottom() >= lastLine + 50 - 0.5, qPrintable(QStringLiteral("%1 %2").arg(box.bottom()).arg(lastLine)));
     QVERIFY(runsContaining({QSizeF(), {page}, {}, {}}, QStringLiteral("Sotto")).at(0).clip.top() >= box.bottom());
+}
+
+// Latin text is laid out from the font's advances; any other (Cyrillic, a
+// Vietnamese name, a combining accent) goes through Qt's own layout. Both
+// wrap within the box and read back whole from the PDF.
+void tst_ReportLayout::textOfEveryScriptPrintsWhole()
+{
+    auto report = reportOf(templateOf(
+        "<section kind=\"details\" height=\"300\">"
+        "<field name=\"Nome\" x=\"0\" y=\"0\" width=\"1600\" height=\"300\" grow=\"true\"/></section>"));
+    const QStringList names{QStringLiteral("Rossi-Bianchi Tommaso Maria Giuseppe"),
+                            QStringLiteral("Иванова Мария Сергеевна Петрова"),
+                            QStringLiteral("Nguyễn Văn An Thị Minh Khai"),
+                            QStringLiteral("Citta\u0300 di Castello Alta Valle")};
+    std::vector<std::vector<QVariant>> rows;
+    for (const QString &name : names)
+        rows.push_back({name});
+    report->Database().SetDataSource(rowsOf({{"Nome", K::Text}}, rows));
+    const RenderedReport pages = report->render();
+    for (const TextRun &run : runsOf(pages.pages.at(0)))
+        QVERIFY2(!run.overflows, qPrintable(run.text));
+    const QString text = pdfTextOf(*report, false).normalized(QString::NormalizationForm_C).simplified();
+    for (const QString &name : names)
+        QVERIFY2(text.contains(name.normalized(QString::NormalizationForm_C)), qPrintable(name + QStringLiteral(" in ") + text));
 }
 
 QTEST_MAIN(tst_ReportLayout)
