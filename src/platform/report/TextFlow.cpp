@@ -106,6 +106,31 @@ TextFlow::Measured &TextFlow::measured(const TextStyle &style)
     return *m_fonts.back();
 }
 
+// How much of a word fits in `room`: up to its last punctuation there, or,
+// unless `atPunctuation`, as many letters as fit (one at least). 0 when
+// nothing does.
+qsizetype TextFlow::Measured::cutOf(QStringView word, double room, bool atPunctuation, double &cutWidth)
+{
+    qsizetype fits = 0, lastBreak = 0;
+    double fitsWidth = 0, breakWidth = 0;
+    for (; fits < word.size(); ++fits) {
+        const double a = advance(word.at(fits));
+        if (fitsWidth + a > room && (fits > 0 || atPunctuation))
+            break;
+        fitsWidth += a;
+        if (breaksAfter(word.at(fits)) && fits + 1 < word.size()) {
+            lastBreak = fits + 1;
+            breakWidth = fitsWidth;
+        }
+    }
+    if (lastBreak > 0 || atPunctuation) {
+        cutWidth = breakWidth;
+        return lastBreak;
+    }
+    cutWidth = fitsWidth;
+    return fits;
+}
+
 bool TextFlow::breakSimple(QStringView paragraph, Measured &font, double width, std::vector<Line> &lines) const
 {
     const double whole = font.simpleWidth(paragraph);
@@ -130,31 +155,31 @@ bool TextFlow::breakSimple(QStringView paragraph, Measured &font, double width, 
         QStringView word = paragraph.mid(start, end - start);
         at = end;
         double wordWidth = font.simpleWidth(word);
-        const double joined = line.width + font.simpleWidth(blanks) + wordWidth;
-        if (!line.text.isEmpty() && joined <= width) {
+        const double before = line.width + font.simpleWidth(blanks);
+        if (!line.text.isEmpty() && before + wordWidth <= width) {
             line.text.append(blanks).append(word);
-            line.width = joined;
+            line.width = before + wordWidth;
             continue;
+        }
+        // A word wider than any line starts on the line in progress when
+        // a part of it up to a punctuation fits there, then goes on over
+        // whole lines, each up to its last punctuation where it has one.
+        if (!line.text.isEmpty() && wordWidth > width) {
+            double cutWidth = 0;
+            if (const qsizetype cut = font.cutOf(word, width - before, true, cutWidth); cut > 0) {
+                line.text.append(blanks).append(word.left(cut));
+                line.width = before + cutWidth;
+                word = word.mid(cut);
+                wordWidth = font.simpleWidth(word);
+                unbroken = false;
+            }
         }
         if (!line.text.isEmpty())
             lines.push_back(std::exchange(line, Line{QString(), 0, true}));
-        // A word wider than the line: as much as fits, up to its last
-        // punctuation when it has one there.
         while (wordWidth > width) {
-            qsizetype fits = 0, lastBreak = 0;
-            double fitsWidth = 0, breakWidth = 0;
-            for (; fits < word.size(); ++fits) {
-                const double a = font.advance(word.at(fits));
-                if (fits > 0 && fitsWidth + a > width)
-                    break;
-                fitsWidth += a;
-                if (breaksAfter(word.at(fits))) {
-                    lastBreak = fits + 1;
-                    breakWidth = fitsWidth;
-                }
-            }
-            const qsizetype cut = lastBreak > 0 ? lastBreak : fits;
-            lines.push_back({word.left(cut).toString(), lastBreak > 0 ? breakWidth : fitsWidth, true});
+            double cutWidth = 0;
+            const qsizetype cut = font.cutOf(word, width, false, cutWidth);
+            lines.push_back({word.left(cut).toString(), cutWidth, true});
             unbroken = false;
             word = word.mid(cut);
             wordWidth = font.simpleWidth(word);

@@ -55,6 +55,7 @@ private:
         // The width of a text of simple letters, or a negative number when
         // it holds any other.
         double simpleWidth(QStringView text);
+        qsizetype cutOf(QStringView word, double room, bool atPunctuation, double &cutWidth);
     };
     struct Line {
         QString text;

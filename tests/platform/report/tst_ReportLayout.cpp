@@ -392,16 +392,18 @@ void tst_ReportLayout::textInAFixedBoxShrinksToFit()
 }
 
 // An e-mail address is one word to the line breaker: wider than its box it
-// breaks after its dots and its "@", not in the middle of a name.
+// breaks after its dots and its "@", not in the middle of a name, and it
+// starts on the line of the label before it.
 void tst_ReportLayout::longAddressesBreakAfterTheirPunctuation()
 {
-    const QString email = QStringLiteral("tommaso.maria.giuseppe.rossi-bianchi@studio-medico-esempio.it");
+    const QString email = QStringLiteral("PEC tommaso.maria.giuseppe.rossi-bianchi@studio-medico-esempio.it");
     auto report = reportOf(templateOf(
         "<section kind=\"details\" height=\"300\">"
         "<field name=\"EMail\" x=\"0\" y=\"0\" width=\"2000\" height=\"300\" grow=\"true\"/></section>"));
     report->Database().SetDataSource(rowsOf({{"EMail", K::Text}}, {{email}}));
     const auto runs = runsOf(report->render().pages.at(0));
     QVERIFY(runs.size() > 1);
+    QVERIFY2(runs.front().text.startsWith(QStringLiteral("PEC tommaso.")), qPrintable(runs.front().text));
     QString joined;
     for (size_t i = 0; i < runs.size(); ++i) {
         joined += runs[i].text;
