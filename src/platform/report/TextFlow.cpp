@@ -2,6 +2,7 @@
 
 #include <QGlyphRun>
 #include <QTextLayout>
+#include <QVarLengthArray>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -69,6 +70,8 @@ double TextFlow::Measured::advance(QChar c)
     return known;
 }
 
+// Lines break by the letters' own advances: the same for every run, and
+// no narrower than the kerned line painted.
 double TextFlow::Measured::simpleWidth(QStringView text)
 {
     double width = 0;
@@ -80,6 +83,23 @@ double TextFlow::Measured::simpleWidth(QStringView text)
             return -1;
         width += a;
     }
+    return width;
+}
+
+// The glyphs of simple letters and their advances with the font's kerning
+// applied, as shaping would set them; the width they take.
+double TextFlow::Measured::kerned(QStringView text, QVarLengthArray<quint32, 128> &glyphs,
+                                  QVarLengthArray<QPointF, 128> &advances) const
+{
+    int count = int(text.size());
+    glyphs.resize(count);
+    advances.resize(count);
+    if (count == 0 || !raw.glyphIndexesForChars(text.data(), count, glyphs.data(), &count)
+        || !raw.advancesForGlyphIndexes(glyphs.data(), advances.data(), count, QRawFont::KernedAdvances))
+        return 0;
+    double width = 0;
+    for (int i = 0; i < count; ++i)
+        width += advances[i].x();
     return width;
 }
 
@@ -243,22 +263,26 @@ FlowedText TextFlow::placed(const std::vector<Line> &lines, Measured &font, cons
         const Line &line = lines[size_t(i)];
         if (line.text.isEmpty())
             continue;
-        const bool overflows = line.width > box.width() + 0.5 || (i + 1) * lineHeight > clip.height() + 0.5;
-        TextRun run{QPointF(alignedX(box, line.width, style.align), box.top() + i * lineHeight + font.metrics.ascent()),
-                    line.text, font.font, style.color, clip, overflows, {}};
+        TextRun run{QPointF(), line.text, font.font, style.color, clip, false, {}};
+        // Aligned by the width the glyphs take as painted, kerned.
+        double width = line.width;
         if (line.simple) {
-            const QList<quint32> glyphs = font.raw.glyphIndexesForString(line.text);
+            QVarLengthArray<quint32, 128> glyphs;
+            QVarLengthArray<QPointF, 128> advances;
+            font.kerned(line.text, glyphs, advances);
             QList<QPointF> positions;
-            positions.reserve(glyphs.size());
-            double x = 0;
-            for (const QChar c : line.text) {
-                positions.append(QPointF(x, 0));
-                x += font.advance(c);
+            positions.reserve(advances.size());
+            width = 0;
+            for (const QPointF &advance : advances) {
+                positions.append(QPointF(width, 0));
+                width += advance.x();
             }
             run.glyphs.setRawFont(font.raw);
-            run.glyphs.setGlyphIndexes(glyphs);
+            run.glyphs.setGlyphIndexes(QList<quint32>(glyphs.begin(), glyphs.end()));
             run.glyphs.setPositions(positions);
         }
+        run.baseline = QPointF(alignedX(box, width, style.align), box.top() + i * lineHeight + font.metrics.ascent());
+        run.overflows = line.width > box.width() + 0.5 || (i + 1) * lineHeight > clip.height() + 0.5;
         flowed.runs.push_back(std::move(run));
     }
     return flowed;

@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QRawFont>
+#include <QVarLengthArray>
 #include <array>
 #include <memory>
 #include <vector>
@@ -32,9 +33,9 @@ struct Fitting {
 //
 // Latin text (the letters below U+0300, each in the font) is measured from
 // the font's own advances and laid out once: its lines carry their glyphs,
-// painted as they are, so no text is shaped twice and counting the pages
-// costs no shaping at all. Any other text goes through Qt's text layout
-// and is shaped again when painted.
+// kerned by the font, painted as they are, so no text is shaped twice and
+// counting the pages costs no shaping at all. Any other text goes through
+// Qt's text layout and is shaped again when painted.
 class TextFlow {
 public:
     // `withRuns` false: the height alone, for counting the pages.
@@ -56,6 +57,8 @@ private:
         // it holds any other.
         double simpleWidth(QStringView text);
         qsizetype cutOf(QStringView word, double room, bool atPunctuation, double &cutWidth);
+        double kerned(QStringView text, QVarLengthArray<quint32, 128> &glyphs,
+                      QVarLengthArray<QPointF, 128> &advances) const;
     };
     struct Line {
         QString text;
