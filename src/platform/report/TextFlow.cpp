@@ -70,8 +70,8 @@ double TextFlow::Measured::advance(QChar c)
     return known;
 }
 
-// Lines break by the letters' own advances: the same for every run, and
-// no narrower than the kerned line painted.
+// Lines break by the letters' own advances, the same in every run; the
+// kerning the painted line gets makes it narrower, hardly ever wider.
 double TextFlow::Measured::simpleWidth(QStringView text)
 {
     double width = 0;
@@ -87,20 +87,18 @@ double TextFlow::Measured::simpleWidth(QStringView text)
 }
 
 // The glyphs of simple letters and their advances with the font's kerning
-// applied, as shaping would set them; the width they take.
-double TextFlow::Measured::kerned(QStringView text, QVarLengthArray<quint32, 128> &glyphs,
-                                  QVarLengthArray<QPointF, 128> &advances) const
+// applied, as shaping would set them.
+void TextFlow::Measured::kerned(QStringView text, QVarLengthArray<quint32, 128> &glyphs,
+                                QVarLengthArray<QPointF, 128> &advances) const
 {
     int count = int(text.size());
     glyphs.resize(count);
     advances.resize(count);
     if (count == 0 || !raw.glyphIndexesForChars(text.data(), count, glyphs.data(), &count)
         || !raw.advancesForGlyphIndexes(glyphs.data(), advances.data(), count, QRawFont::KernedAdvances))
-        return 0;
-    double width = 0;
-    for (int i = 0; i < count; ++i)
-        width += advances[i].x();
-    return width;
+        count = 0;
+    glyphs.resize(count);
+    advances.resize(count);
 }
 
 QFont TextFlow::fontOf(const TextStyle &style)

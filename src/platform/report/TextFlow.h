@@ -57,8 +57,8 @@ private:
         // it holds any other.
         double simpleWidth(QStringView text);
         qsizetype cutOf(QStringView word, double room, bool atPunctuation, double &cutWidth);
-        double kerned(QStringView text, QVarLengthArray<quint32, 128> &glyphs,
-                      QVarLengthArray<QPointF, 128> &advances) const;
+        void kerned(QStringView text, QVarLengthArray<quint32, 128> &glyphs,
+                    QVarLengthArray<QPointF, 128> &advances) const;
     };
     struct Line {
         QString text;
