@@ -249,9 +249,8 @@ public:
 
 private:
     void importCard(const Vcard4 &card, int number);
-    LocalPatient duplicateOf(const Vcard4 &card, const QDate &birth) const;
+    LocalPatient openDuplicateOf(const Vcard4 &card, const QDate &birth);
     bool skipsDuplicate(const Vcard4 &card, const QDate &birth, const LocalPatient &local);
-    void openPatient(qint64 key);
     void writePatient(const Vcard4 &card, const QDate &birth, int number);
     void setText(const char *field, const QString &value, const Vcard4 &card, int number);
     void setMunicipality(const QString &name, const Vcard4 &card, int number);
@@ -331,20 +330,24 @@ void VCardImport::importCard(const Vcard4 &card, int number)
     if (!card.Birthday.isEmpty() && !birth.isValid())
         note(card, number, QStringLiteral("importato senza la data di nascita \"%1\", che non è una data")
                                .arg(card.Birthday));
-    const LocalPatient duplicate = duplicateOf(card, birth);
+    const LocalPatient duplicate = openDuplicateOf(card, birth);
     if (duplicate.key > 0 && skipsDuplicate(card, birth, duplicate))
         return;
     beginWrites();
-    openPatient(duplicate.key);
+    if (duplicate.key > 0)
+        m_patient.Edit();
+    else
+        m_patient.Insert();
     writePatient(card, birth, number);
     m_patient.Post();
     if (++m_writesSinceCommit >= CardsPerTransaction)
         commitWrites();
 }
 
-// The patient the card stands for: the one whose key the card's UID
+// Opens the patient the card stands for: the one whose key the card's UID
 // carries, else the first with the card's surname, name and birth date.
-LocalPatient VCardImport::duplicateOf(const Vcard4 &card, const QDate &birth) const
+// The same rows serve the update, or the insertion when there is none.
+LocalPatient VCardImport::openDuplicateOf(const Vcard4 &card, const QDate &birth)
 {
     const qint64 key = patientKeyOf(card.UidRead);
     QString condition;
@@ -359,15 +362,15 @@ LocalPatient VCardImport::duplicateOf(const Vcard4 &card, const QDate &birth) co
             condition += QStringLiteral(" and DataNascita >= ") + jetDate(birth) + QStringLiteral(" and DataNascita < ")
                          + jetDate(birth.addDays(1));
     }
-    db::Command query(&form_DB->Connessione);
-    query.CommandText = QStringLiteral("SELECT Id, Cognome, Nome, DataNascita FROM Pazienti WHERE ") + condition
-                        + QStringLiteral(" ORDER BY Id");
-    const std::unique_ptr<db::Dataset> rows = query.Execute();
-    if (rows->RecordCount() < 1)
+    m_patient.Close();
+    m_patient.SQL().Clear();
+    m_patient.SQL().Add(QStringLiteral("select * from Pazienti where ") + condition + QStringLiteral(" order by Id"));
+    m_patient.Open();
+    if (m_patient.RecordCount() < 1)
         return {};
-    const db::Field *born = rows->Fields(3);
-    return {rows->Fields(0)->AsLargeInt(), rows->Fields(1)->AsString(), rows->Fields(2)->AsString(),
-            born->IsNull() ? QDate() : born->AsDateTime().date()};
+    const db::Field *born = m_patient.FieldByName(QStringLiteral("DataNascita"));
+    return {m_patient.FieldByName(QStringLiteral("Id"))->AsLargeInt(), FieldText(m_patient, "Cognome"),
+            FieldText(m_patient, "Nome"), born->IsNull() ? QDate() : born->AsDateTime().date()};
 }
 
 // The question shows the patient of the register that would be updated
@@ -393,19 +396,6 @@ bool VCardImport::skipsDuplicate(const Vcard4 &card, const QDate &birth, const L
     return ui::MessageService::messageBox(m_owner, question, QStringLiteral("Messaggio di avviso"),
                                           ui::MessageButtons::YesNo, ui::MessageIcon::None)
            == ui::MessageAnswer::Yes;
-}
-
-// The patient of that key in edit, or a new patient for key 0.
-void VCardImport::openPatient(qint64 key)
-{
-    m_patient.Close();
-    m_patient.SQL().Clear();
-    m_patient.SQL().Add(QStringLiteral("select * from Pazienti where Id = ") + QString::number(key));
-    m_patient.Open();
-    if (key > 0 && m_patient.RecordCount() > 0)
-        m_patient.Edit();
-    else
-        m_patient.Insert();
 }
 
 // A value is stored whole; one longer than its column says so, since the
@@ -536,13 +526,14 @@ void ExportPatientsVCard(QWidget *owner, ui::DBGrid &grid, const ui::FileDialogO
         // row becomes the current one, as the user left the selection.
         db::Dataset &patients = form_DB->TablePazienti;
         const int key = patients.FieldByName(QStringLiteral("Id"))->Index();
+        QHash<qint64, qint64> idOf;
+        idOf.reserve(patients.RecordCount());
+        for (int row = 0, rows = patients.RecordCount(); row < rows; ++row)
+            idOf.insert(patients.bookmarkAt(row), patients.valueAt(row, key).toLongLong());
         QList<qint64> ids;
         ids.reserve(chosen.size());
-        for (const qint64 bookmark : chosen) {
-            const int row = patients.indexOfBookmark(bookmark);
-            if (row >= 0)
-                ids.append(patients.valueAt(row, key).toLongLong());
-        }
+        for (const qint64 bookmark : chosen)
+            ids.append(idOf.value(bookmark));
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
         cards = patientCards(ids);
