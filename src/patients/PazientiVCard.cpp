@@ -23,9 +23,9 @@ namespace {
 
 // The UID this program writes: the prefix and the patient's key.
 const QString UidPrefix = QStringLiteral("tolvanerap");
-// Cards written between two commits: another workstation waits for the
-// register at most this long.
-constexpr int CardsPerTransaction = 200;
+// Cards looked up and written between two commits: another workstation
+// waits for the register at most this long.
+constexpr int CardsPerTransaction = 100;
 // Cards named one by one in the closing message.
 constexpr int NamedNotes = 20;
 
@@ -156,27 +156,28 @@ QString prefixRange(const QString &column, const QString &prefix)
         .arg(column, sqlText(prefix), sqlText(next));
 }
 
-// column = 'value', as Jet compares texts. A value with an accented letter
-// takes the accent-aware comparison, which no index serves: a range on
-// the plain letters before the first accented one (or on the first letter
-// in both its cases, when that is accented) lets the engine find the few
-// candidates in the index first.
-QString indexedEquality(const QString &column, const QString &value)
+// Ranges of the column's index that hold every text equal to `value` as
+// Jet compares texts. A value with an accented letter takes the
+// accent-aware comparison, which no index serves: the range of the plain
+// letters before the first accented one, or of the first letter in both
+// its cases when that is accented, lets the engine find the few
+// candidates in the index. None for a plain value, whose equality the
+// index serves as it is.
+QStringList indexRanges(const QString &column, const QString &value)
 {
-    const QString equality = column + QStringLiteral(" = ") + sqlText(value);
     qsizetype plain = 0;
     while (plain < value.size() && value.at(plain).unicode() < 0x80)
         ++plain;
     if (plain == value.size())
-        return equality;
+        return {};
     if (plain > 0)
-        return prefixRange(column, value.left(plain).toLower()) + QStringLiteral(" AND ") + equality;
+        return {prefixRange(column, value.left(plain).toLower())};
     const QChar first = value.at(0);
     if (first.isSurrogate())
-        return equality;
+        return {};
     QStringList ranges{prefixRange(column, first.toUpper()), prefixRange(column, first.toLower())};
     ranges.removeDuplicates();
-    return QLatin1Char('(') + ranges.join(QStringLiteral(" OR ")) + QStringLiteral(") AND ") + equality;
+    return ranges;
 }
 
 // A patient of the register as the user knows them.
@@ -249,7 +250,8 @@ public:
 
 private:
     void importCard(const Vcard4 &card, int number);
-    LocalPatient openDuplicateOf(const Vcard4 &card, const QDate &birth);
+    void openCandidates(const QList<Vcard4> &cards, int start, int end);
+    LocalPatient duplicateOf(const Vcard4 &card, const QDate &birth) const;
     bool skipsDuplicate(const Vcard4 &card, const QDate &birth, const LocalPatient &local);
     void writePatient(const Vcard4 &card, const QDate &birth, int number);
     void setText(const char *field, const QString &value, const Vcard4 &card, int number);
@@ -261,17 +263,21 @@ private:
 
     QWidget *m_owner;
     db::Connection &m_connection;
-    db::Dataset m_patient;
+    db::Dataset m_patient;     // the patient a card updates
+    db::Dataset m_newPatients; // the patients the block's cards add
+    db::Dataset *m_target = &m_patient;
+    QList<LocalPatient> m_candidates;
+    QList<LocalPatient> m_added;
     NameKeys m_municipalities;
     NameKeys m_categories;
     QProgressDialog m_progress;
     int m_policy = 0;
-    int m_writesSinceCommit = 0;
     QStringList m_notes;
 };
 
 VCardImport::VCardImport(QWidget *owner, int cards)
     : m_owner(owner), m_connection(form_DB->Connessione), m_patient(&form_DB->Connessione),
+      m_newPatients(&form_DB->Connessione),
       m_progress(QStringLiteral("Importazione dei pazienti dalle schede vCard..."), QString(), 0, cards, owner)
 {
     const db::Dataset &options = form_DB->TableOpzioni;
@@ -307,21 +313,26 @@ VCardImport::~VCardImport()
 
 void VCardImport::run(const QList<Vcard4> &cards)
 {
-    for (int i = 0; i < cards.size(); ++i) {
-        if (i % 256 == 0)
-            m_progress.setValue(i);
-        const Vcard4 &card = cards.at(i);
-        if (card.FamilyName.isEmpty())
-            continue;
-        try {
-            importCard(card, i + 1);
-        } catch (const UserError &error) {
-            if (m_patient.Active())
-                m_patient.Cancel();
-            note(card, i + 1, error.message());
+    for (int start = 0; start < cards.size(); start += CardsPerTransaction) {
+        m_progress.setValue(start);
+        const int end = std::min(int(cards.size()), start + CardsPerTransaction);
+        if (!RunShowingErrors(m_owner, [&] { openCandidates(cards, start, end); }))
+            return;
+        for (int i = start; i < end; ++i) {
+            const Vcard4 &card = cards.at(i);
+            if (card.FamilyName.isEmpty())
+                continue;
+            try {
+                importCard(card, i + 1);
+            } catch (const UserError &error) {
+                if (m_target->State() != db::DatasetState::Browse)
+                    m_target->Cancel();
+                note(card, i + 1, error.message());
+            }
         }
+        if (!RunShowingErrors(m_owner, [this] { commitWrites(); }))
+            return;
     }
-    RunShowingErrors(m_owner, [this] { commitWrites(); });
 }
 
 void VCardImport::importCard(const Vcard4 &card, int number)
@@ -330,47 +341,101 @@ void VCardImport::importCard(const Vcard4 &card, int number)
     if (!card.Birthday.isEmpty() && !birth.isValid())
         note(card, number, QStringLiteral("importato senza la data di nascita \"%1\", che non è una data")
                                .arg(card.Birthday));
-    const LocalPatient duplicate = openDuplicateOf(card, birth);
+    const LocalPatient duplicate = duplicateOf(card, birth);
     if (duplicate.key > 0 && skipsDuplicate(card, birth, duplicate))
         return;
     beginWrites();
-    if (duplicate.key > 0)
+    if (duplicate.key > 0) {
+        m_target = &m_patient;
+        m_patient.Close();
+        m_patient.SQL().setText(QStringLiteral("select * from Pazienti where Id = ") + QString::number(duplicate.key));
+        m_patient.Open();
         m_patient.Edit();
-    else
-        m_patient.Insert();
+    } else {
+        m_target = &m_newPatients;
+        m_newPatients.Insert();
+    }
     writePatient(card, birth, number);
-    m_patient.Post();
-    if (++m_writesSinceCommit >= CardsPerTransaction)
-        commitWrites();
+    m_target->Post();
+    if (duplicate.key == 0) {
+        // Later cards of the block can stand for the patient just added.
+        m_added.append({m_newPatients.FieldByName(QStringLiteral("Id"))->AsLargeInt(), card.FamilyName,
+                        card.GivenName, birth});
+    }
 }
 
-// Opens the patient the card stands for: the one whose key the card's UID
-// carries, else the first with the card's surname, name and birth date.
-// The same rows serve the update, or the insertion when there is none.
-LocalPatient VCardImport::openDuplicateOf(const Vcard4 &card, const QDate &birth)
+// The conditions of the patients a card can stand for: the one whose key
+// the card's UID carries, else those with the card's surname, name and
+// birth date. Each condition starts from the surname's index, so that a
+// query joining many with OR still walks the index for every one.
+QStringList duplicateConditions(const Vcard4 &card, const QDate &birth)
 {
     const qint64 key = patientKeyOf(card.UidRead);
-    QString condition;
-    if (key > 0) {
-        condition = QStringLiteral("Id = ") + QString::number(key);
-    } else {
-        condition = indexedEquality(QStringLiteral("Cognome"), card.FamilyName);
-        if (!card.GivenName.isEmpty())
-            condition += QStringLiteral(" and ") + indexedEquality(QStringLiteral("Nome"), card.GivenName);
-        // The whole day, whatever time a stored date may carry.
-        if (birth.isValid())
-            condition += QStringLiteral(" and DataNascita >= ") + jetDate(birth) + QStringLiteral(" and DataNascita < ")
-                         + jetDate(birth.addDays(1));
+    if (key > 0)
+        return {QStringLiteral("Id = ") + QString::number(key)};
+    QString condition = QStringLiteral("Cognome = ") + sqlText(card.FamilyName);
+    if (!card.GivenName.isEmpty())
+        condition += QStringLiteral(" and Nome = ") + sqlText(card.GivenName);
+    // The whole day, whatever time a stored date may carry.
+    if (birth.isValid())
+        condition += QStringLiteral(" and DataNascita >= ") + jetDate(birth) + QStringLiteral(" and DataNascita < ")
+                     + jetDate(birth.addDays(1));
+    const QStringList ranges = indexRanges(QStringLiteral("Cognome"), card.FamilyName);
+    if (ranges.isEmpty())
+        return {QLatin1Char('(') + condition + QLatin1Char(')')};
+    QStringList conditions;
+    for (const QString &range : ranges)
+        conditions.append(QLatin1Char('(') + range + QStringLiteral(" and ") + condition + QLatin1Char(')'));
+    return conditions;
+}
+
+// Reads, in one query, every patient the cards from `start` to `end` can
+// stand for; each card is then matched among these rows and the patients
+// the block adds. The patients added are written through a dataset that
+// starts empty for each block.
+void VCardImport::openCandidates(const QList<Vcard4> &cards, int start, int end)
+{
+    QStringList conditions;
+    for (int i = start; i < end; ++i) {
+        if (!cards.at(i).FamilyName.isEmpty())
+            conditions.append(duplicateConditions(cards.at(i), ReadVCardDate(cards.at(i).Birthday)));
     }
-    m_patient.Close();
-    m_patient.SQL().Clear();
-    m_patient.SQL().Add(QStringLiteral("select * from Pazienti where ") + condition + QStringLiteral(" order by Id"));
-    m_patient.Open();
-    if (m_patient.RecordCount() < 1)
-        return {};
-    const db::Field *born = m_patient.FieldByName(QStringLiteral("DataNascita"));
-    return {m_patient.FieldByName(QStringLiteral("Id"))->AsLargeInt(), FieldText(m_patient, "Cognome"),
-            FieldText(m_patient, "Nome"), born->IsNull() ? QDate() : born->AsDateTime().date()};
+    db::Command query(&m_connection);
+    query.CommandText = QStringLiteral("SELECT Id, Cognome, Nome, DataNascita FROM Pazienti WHERE ")
+                        + (conditions.isEmpty() ? QStringLiteral("Id = 0") : conditions.join(QStringLiteral(" or ")));
+    m_candidates.clear();
+    const std::unique_ptr<db::Dataset> rows = query.Execute();
+    for (int row = 0, count = rows->RecordCount(); row < count; ++row) {
+        const QVariant born = rows->valueAt(row, 3);
+        m_candidates.append({rows->valueAt(row, 0).toLongLong(), rows->valueAt(row, 1).toString(),
+                             rows->valueAt(row, 2).toString(),
+                             born.typeId() == QMetaType::QDateTime ? born.toDateTime().date() : QDate()});
+    }
+    m_added.clear();
+    m_newPatients.Close();
+    m_newPatients.SQL().setText(QStringLiteral("select * from Pazienti where Id = 0"));
+    m_newPatients.Open();
+}
+
+// The first patient (by key) of the block's candidates and additions that
+// the card stands for, compared as the conditions compare them.
+LocalPatient VCardImport::duplicateOf(const Vcard4 &card, const QDate &birth) const
+{
+    const qint64 key = patientKeyOf(card.UidRead);
+    LocalPatient found;
+    for (const QList<LocalPatient> *patients : {&m_candidates, &m_added}) {
+        for (const LocalPatient &patient : *patients) {
+            if (found.key > 0 && patient.key > found.key)
+                continue;
+            const bool matches = key > 0 ? patient.key == key
+                                         : sameName(patient.family, card.FamilyName)
+                                               && (card.GivenName.isEmpty() || sameName(patient.given, card.GivenName))
+                                               && (!birth.isValid() || patient.birth == birth);
+            if (matches)
+                found = patient;
+        }
+    }
+    return found;
 }
 
 // The question shows the patient of the register that would be updated
@@ -404,7 +469,7 @@ void VCardImport::setText(const char *field, const QString &value, const Vcard4 
 {
     if (value.isEmpty())
         return;
-    db::Field *target = m_patient.FieldByName(QLatin1String(field));
+    db::Field *target = m_target->FieldByName(QLatin1String(field));
     if (target->Size() > 0 && value.size() > target->Size())
         note(card, number, QStringLiteral("%1 di %2 caratteri, più dei %3 del campo: conservato per intero")
                                .arg(QLatin1String(field))
@@ -422,9 +487,9 @@ void VCardImport::setMunicipality(const QString &name, const Vcard4 &card, int n
         m_municipalities.load(QStringLiteral("SELECT ID, Comune, Provincia FROM Comuni ORDER BY ID"));
     const NameKeys::Entry *found = m_municipalities.find(name);
     setText("Comune", found ? found->name : name, card, number);
-    m_patient.FieldByName(QStringLiteral("Comune_id"))->SetValue(found ? QVariant(found->key) : QVariant());
+    m_target->FieldByName(QStringLiteral("Comune_id"))->SetValue(found ? QVariant(found->key) : QVariant());
     if (found && !found->province.isEmpty())
-        m_patient.FieldByName(QStringLiteral("Provincia"))->SetAsString(found->province);
+        m_target->FieldByName(QStringLiteral("Provincia"))->SetAsString(found->province);
 }
 
 void VCardImport::writePatient(const Vcard4 &card, const QDate &birth, int number)
@@ -433,7 +498,7 @@ void VCardImport::writePatient(const Vcard4 &card, const QDate &birth, int numbe
     setText("Cognome", card.FamilyName, card, number);
     setText("Nome", card.GivenName, card, number);
     if (birth.isValid())
-        m_patient.FieldByName(QStringLiteral("DataNascita"))->SetAsDateTime(db::naiveDateTime(birth));
+        m_target->FieldByName(QStringLiteral("DataNascita"))->SetAsDateTime(db::naiveDateTime(birth));
     setText("Telefono", homeOrWork(card.TelHome1, card.TelWork1), card, number);
     setText("Cellulare", homeOrWork(card.CellHome1, card.CellWork1), card, number);
     setText("EMail", homeOrWork(card.EmailHome1, card.EmailWork1), card, number);
@@ -446,12 +511,12 @@ void VCardImport::writePatient(const Vcard4 &card, const QDate &birth, int numbe
     setText("Fax", homeOrWork(card.FaxHome, card.FaxWork), card, number);
     setText("Note", card.Note, card, number);
     if (!card.Categories.isEmpty())
-        m_patient.FieldByName(QStringLiteral("Categoria_ID"))->SetValue(categoryKey(card.Categories));
+        m_target->FieldByName(QStringLiteral("Categoria_ID"))->SetValue(categoryKey(card.Categories));
     const PatientDisplayNames names =
-        BuildPatientDisplayNames(FieldText(m_patient, "Cognome"), FieldText(m_patient, "Nome"), FieldText(m_patient, "CodFiscale"),
-                                 FieldText(m_patient, "DataNascita"));
-    m_patient.FieldByName(QStringLiteral("NominativoDocumenti"))->SetAsString(names.NominativoDocumenti);
-    m_patient.FieldByName(QStringLiteral("NominativoVisualizzato"))->SetAsString(names.NominativoVisualizzato);
+        BuildPatientDisplayNames(FieldText(*m_target, "Cognome"), FieldText(*m_target, "Nome"), FieldText(*m_target, "CodFiscale"),
+                                 FieldText(*m_target, "DataNascita"));
+    m_target->FieldByName(QStringLiteral("NominativoDocumenti"))->SetAsString(names.NominativoDocumenti);
+    m_target->FieldByName(QStringLiteral("NominativoVisualizzato"))->SetAsString(names.NominativoVisualizzato);
 }
 
 // The category of that name; a new one (with no colour) when there is none.
@@ -485,7 +550,6 @@ void VCardImport::commitWrites()
 {
     if (m_connection.inTransaction())
         m_connection.CommitTrans();
-    m_writesSinceCommit = 0;
 }
 
 void VCardImport::note(const Vcard4 &card, int number, const QString &reason)
