@@ -269,6 +269,63 @@ void door(QPainter &p)
                              QPointF(37, 33), QPointF(37, 27), QPointF(30, 27)}));
 }
 
+void cross(QPainter &p)
+{
+    p.setPen(QPen(Red, 7, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(12, 12), QPointF(36, 36));
+    p.drawLine(QPointF(36, 12), QPointF(12, 36));
+}
+
+void plus(QPainter &p)
+{
+    p.setPen(inkPen(2));
+    p.setBrush(Green);
+    p.drawPolygon(QPolygonF({QPointF(19, 6), QPointF(29, 6), QPointF(29, 19), QPointF(42, 19), QPointF(42, 29),
+                             QPointF(29, 29), QPointF(29, 42), QPointF(19, 42), QPointF(19, 29), QPointF(6, 29),
+                             QPointF(6, 19), QPointF(19, 19)}));
+}
+
+void pencil(QPainter &p)
+{
+    p.setPen(inkPen(2));
+    p.setBrush(Paper);
+    p.drawRect(QRectF(6, 8, 26, 34));
+    p.setBrush(Orange);
+    p.drawPolygon(QPolygonF({QPointF(36, 6), QPointF(44, 14), QPointF(22, 36), QPointF(12, 40), QPointF(16, 30)}));
+    p.setBrush(Ink);
+    p.drawPolygon(QPolygonF({QPointF(16, 30), QPointF(22, 36), QPointF(12, 40)}));
+}
+
+void magnifier(QPainter &p)
+{
+    p.setPen(QPen(Ink, 7, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(30, 30), QPointF(42, 42));
+    p.setPen(inkPen(3));
+    p.setBrush(Blue.lighter(150));
+    p.drawEllipse(QPointF(20, 20), 13, 13);
+}
+
+void draw(QPainter &p, IconaDocumento icona)
+{
+    switch (icona) {
+    case IconaDocumento::Elimina: cross(p); break;
+    case IconaDocumento::Aggiungi: plus(p); break;
+    case IconaDocumento::Modifica: pencil(p); break;
+    case IconaDocumento::Trova: magnifier(p); break;
+    case IconaDocumento::Etichetta:
+        p.translate(3, 12);
+        p.scale(1.5, 1.5);
+        tag(p, QPointF(0, 0), Orange);
+        break;
+    case IconaDocumento::Etichette:
+        tag(p, QPointF(4, 6), Blue);
+        tag(p, QPointF(10, 16), Green);
+        tag(p, QPointF(16, 26), Orange);
+        break;
+    case IconaDocumento::Stampa: printer(p); break;
+    }
+}
+
 void draw(QPainter &p, Icona icona)
 {
     switch (icona) {
@@ -307,25 +364,37 @@ void draw(QPainter &p, Icona icona)
     }
 }
 
-QPixmap paint(Icona icona, int side)
+template <typename Picture>
+QPixmap paint(Picture picture, int side)
 {
     QPixmap pixmap(side, side);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(qreal(side) / Grid, qreal(side) / Grid);
-    draw(p, icona);
+    draw(p, picture);
     return pixmap;
+}
+
+template <typename Picture>
+QIcon iconOf(Picture picture)
+{
+    QIcon icon;
+    for (int side : {16, 24, 32, 40, 48, 64})
+        icon.addPixmap(paint(picture, side));
+    return icon;
 }
 
 } // namespace
 
 QIcon DisegnaIcona(Icona icona)
 {
-    QIcon icon;
-    for (int side : {16, 24, 32, 40, 48, 64})
-        icon.addPixmap(paint(icona, side));
-    return icon;
+    return iconOf(icona);
+}
+
+QIcon DisegnaIconaDocumento(IconaDocumento icona)
+{
+    return iconOf(icona);
 }
 
 QPixmap DisegnaLogo(const QSize &size)

@@ -158,9 +158,13 @@ void showNewRow(DetailForm *dialog)
     dialog->ShowModal();
 }
 
-ui::SpeedButton *panelButton(Toolbar *bar, const char *name, const char *caption, const char *hint = "")
+// A row button with its picture from the document image list.
+ui::SpeedButton *panelButton(Toolbar *bar, const char *name, const char *caption, IconaDocumento picture,
+                             const char *hint = "")
 {
-    return bar->add(QLatin1String(name), QString::fromUtf8(caption), QString::fromUtf8(hint));
+    ui::SpeedButton *button = bar->add(QLatin1String(name), QString::fromUtf8(caption), QString::fromUtf8(hint));
+    button->setGlyph(form_DB->lstIconeDocumenti[picture]);
+    return button;
 }
 
 } // namespace
@@ -178,6 +182,8 @@ TfrmPiano_Lavoro_Dettaglio::TfrmPiano_Lavoro_Dettaglio(QWidget *parent)
                                                 QStringLiteral("Etichette"), QStringLiteral("Stampa Etichette"));
     spdStampa = ToolBar1->insertBefore(spdIndietro, QStringLiteral("spdStampa"), QStringLiteral("Piano Lavoro"),
                                        QStringLiteral("Stampa Piano di lavoro"));
+    spdStampaEtichette->setGlyph(form_DB->lstIconeDocumenti[IconaDocumento::Etichette]);
+    spdStampa->setGlyph(form_DB->lstIconeDocumenti[IconaDocumento::Stampa]);
     buildHeader();
     auto *panels = new QHBoxLayout;
     panels->addWidget(buildPatientsPanel(), 1);
@@ -243,11 +249,11 @@ QWidget *TfrmPiano_Lavoro_Dettaglio::buildPatientsPanel()
 
     auto *bar = new Toolbar(panel);
     bar->setObjectName(QStringLiteral("ToolBarPazienti"));
-    spdEliminaDett = panelButton(bar, "spdEliminaDett", "Elimina", "Elimina il record corrente ");
-    spdInserisciDett = panelButton(bar, "spdInserisciDett", "Aggiungi", "Inserisce un nuovo Record");
-    SpeedButton1 = panelButton(bar, "SpeedButton1", "Etichette paziente", "Stampa Etichetta");
-    spdStampaMeteor = panelButton(bar, "spdStampaMeteor", "Etichette x tutti", "Stampa Etichetta");
-    spdAvantiDett = panelButton(bar, "spdAvantiDett", "Modifica", "Sava le modifiche effettuate");
+    spdEliminaDett = panelButton(bar, "spdEliminaDett", "Elimina", IconaDocumento::Elimina, "Elimina il record corrente ");
+    spdInserisciDett = panelButton(bar, "spdInserisciDett", "Aggiungi", IconaDocumento::Aggiungi, "Inserisce un nuovo Record");
+    SpeedButton1 = panelButton(bar, "SpeedButton1", "Etichette paziente", IconaDocumento::Etichetta, "Stampa Etichetta");
+    spdStampaMeteor = panelButton(bar, "spdStampaMeteor", "Etichette x tutti", IconaDocumento::Etichette, "Stampa Etichetta");
+    spdAvantiDett = panelButton(bar, "spdAvantiDett", "Modifica", IconaDocumento::Modifica, "Sava le modifiche effettuate");
     layout->addWidget(bar);
     layout->addWidget(DBGrid2, 1);
 
@@ -270,10 +276,10 @@ QWidget *TfrmPiano_Lavoro_Dettaglio::buildExamsPanel()
     // Created in tab order.
     auto *bar = new Toolbar(panel);
     bar->setObjectName(QStringLiteral("ToolBarEsami"));
-    spdEliminaEsame = panelButton(bar, "spdEliminaEsame", "Elimina", "Elimina il record corrente ");
-    spdInserisciEsami = panelButton(bar, "spdInserisciEsami", "Aggiungi", "Inserisce un nuovo Record");
-    spdCerca = panelButton(bar, "spdCerca", "Trova");
-    spdAvantiEsami = panelButton(bar, "spdAvantiEsami", "Modifica");
+    spdEliminaEsame = panelButton(bar, "spdEliminaEsame", "Elimina", IconaDocumento::Elimina, "Elimina il record corrente ");
+    spdInserisciEsami = panelButton(bar, "spdInserisciEsami", "Aggiungi", IconaDocumento::Aggiungi, "Inserisce un nuovo Record");
+    spdCerca = panelButton(bar, "spdCerca", "Trova", IconaDocumento::Trova);
+    spdAvantiEsami = panelButton(bar, "spdAvantiEsami", "Modifica", IconaDocumento::Modifica);
 
     DBGrid1 = new ui::DBGrid(panel);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));

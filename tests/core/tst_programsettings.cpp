@@ -20,6 +20,7 @@ private Q_SLOTS:
     void accountMissing();
     void accountPresent();
     void installedSettingsAreOwnerOnly();
+    void videoSite();
     void programFolderFromEnvironment();
 
 private:
@@ -130,6 +131,16 @@ void TestProgramSettings::installedSettingsAreOwnerOnly()
     QCOMPARE(QFile::permissions(installed) & 0x0777 /* user, group, others */,
              QFileDevice::ReadUser | QFileDevice::WriteUser);
     QVERIFY(!WorkgroupAccount(qEnvironmentVariable("PROGRAM_FOLDER") + u'/').isEmpty());
+    QCOMPARE(VideoSite(qEnvironmentVariable("PROGRAM_FOLDER") + u'/'), QStringLiteral("https://www.tolvanera.example"));
+}
+
+// The video site of its own section; none without the section.
+void TestProgramSettings::videoSite()
+{
+    writeFile(QStringLiteral("Tolvanera.ini"), "[Database]\r\nAccount=a b\r\nSito=no\r\n");
+    QCOMPARE(VideoSite(m_folder), QString());
+    writeFile(QStringLiteral("Tolvanera.ini"), "[Database]\r\nAccount=a b\r\n[Video]\r\nSito = https://v.example \r\n");
+    QCOMPARE(VideoSite(m_folder), QStringLiteral("https://v.example"));
 }
 
 void TestProgramSettings::programFolderFromEnvironment()

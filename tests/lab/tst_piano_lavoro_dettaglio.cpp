@@ -89,6 +89,23 @@ private Q_SLOTS:
         QVERIFY(!editor().DBGrid2->isEnabled());
     }
 
+    // Both panels' tool bars and the print buttons show the document
+    // pictures under their captions; the other buttons keep their captions.
+    void toolBarsHaveTheDocumentPictures()
+    {
+        const auto looks = [this](const char *bar) {
+            return LabFixture::buttonLooks(editor().findChild<QWidget *>(QLatin1String(bar)));
+        };
+        QCOMPARE(looks("ToolBarPazienti"),
+                 (QStringList{"Elimina+picture", "Aggiungi+picture", "Etichette paziente+picture",
+                              "Etichette x tutti+picture", "Modifica+picture"}));
+        QCOMPARE(looks("ToolBarEsami"),
+                 (QStringList{"Elimina+picture", "Aggiungi+picture", "Trova+picture", "Modifica+picture"}));
+        QCOMPARE(looks("ToolBar1"), (QStringList{"Salva", "Annulla", "Aiuto", "Indietro", "Etichette+picture",
+                                                 "Piano Lavoro+picture"})); // in the order they were made
+        QCOMPARE(LabFixture::differentPictures(editor().findChild<QWidget *>(QStringLiteral("ToolBarPazienti"))), 5);
+    }
+
     void annullaOnANewPlanLeavesNoRow()
     {
         f->list().MonthCalendar1->setDate(QDate(2030, 3, 15));

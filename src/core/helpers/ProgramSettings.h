@@ -23,3 +23,8 @@ void WriteDatabasePath(const QString &programFolder, const QString &databasePath
 // program folder. Throws HelperError when the file or the value is
 // missing. The value is a secret: never log it or show it.
 QString WorkgroupAccount(const QString &programFolder);
+
+// The web site that plays the help videos not installed in the program
+// folder, the "Sito" of section "[Video]" in "Tolvanera.ini"; empty when
+// the file or the value is missing.
+QString VideoSite(const QString &programFolder);

@@ -61,6 +61,8 @@ bool RunShowingErrors(QWidget *form, const std::function<void()> &step)
     try {
         step();
         return true;
+    } catch (const db::PendingValueError &) {
+        // The control that refused its value has said why.
     } catch (const db::Error &error) {
         ShowError(form, error.message());
     } catch (const HelperError &error) {

@@ -45,7 +45,8 @@ void UseItalianColourNames(ui::ColorBox *box);
 void ShowError(QWidget *owner, const QString &message);
 
 // Runs one step of a handler; a database or helper failure is shown over
-// the form, which stays open, and the answer is false.
+// the form, which stays open, and the answer is false. A value a bound
+// control refused is not shown again: the control has said why.
 bool RunShowingErrors(QWidget *form, const std::function<void()> &step);
 
 // Positions a shared list on the row a record refers to (its key or its

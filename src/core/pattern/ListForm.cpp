@@ -184,8 +184,11 @@ void ListForm::spdEliminaClick()
     if (!(m_honoursEliminaSenzaConferma && EliminaSenzaConferma)) {
         if (dataset().RecordCount() == 0)
             return;
+        QString question;
+        if (!RunShowingErrors(this, [&] { question = deleteQuestion(); }))
+            return;
         const ui::MessageAnswer answer = ui::MessageService::messageBox(
-            this, m_deleteQuestion, QStringLiteral("Messaggio di avviso"), ui::MessageButtons::YesNo);
+            this, question, QStringLiteral("Messaggio di avviso"), ui::MessageButtons::YesNo);
         if (answer != ui::MessageAnswer::Yes)
             return;
     }

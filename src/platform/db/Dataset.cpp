@@ -476,7 +476,15 @@ void Dataset::Cancel()
 void Dataset::UpdateRecord()
 {
     requireActive();
-    Q_EMIT updateRecordRequested();
+    takePendingValues();
+}
+
+void Dataset::takePendingValues()
+{
+    bool complete = true;
+    Q_EMIT updateRecordRequested(complete);
+    if (!complete)
+        throw PendingValueError();
 }
 
 void Dataset::Post()
@@ -484,7 +492,7 @@ void Dataset::Post()
     requireActive();
     if (!editing())
         return;
-    Q_EMIT updateRecordRequested();
+    takePendingValues();
     Row &stored = m_rows.rowAt(m_rows.current());
     m_buffer.write(*m_connection->engine(), stored);
     stored = m_buffer.values();
