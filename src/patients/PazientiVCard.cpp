@@ -136,6 +136,14 @@ qint64 patientKeyOf(const QString &uid)
     return onlyDigits.match(digits).hasMatch() ? digits.toLongLong() : 0;
 }
 
+// The card's birth date; "00240315" is a slip, not the year 24: the card
+// comes in without it.
+QDate birthOf(const Vcard4 &card)
+{
+    const QDate birth = ReadVCardDate(card.Birthday);
+    return birth.year() < db::FirstDateYear ? QDate() : birth;
+}
+
 QString jetDate(const QDate &date)
 {
     return QLatin1Char('#') + JetDateText(date.toString(QStringLiteral("dd/MM/yyyy"))) + QLatin1Char('#');
@@ -338,9 +346,7 @@ void VCardImport::run(const QList<Vcard4> &cards)
 
 void VCardImport::importCard(const Vcard4 &card, int number)
 {
-    QDate birth = ReadVCardDate(card.Birthday);
-    if (birth.year() < db::FirstDateYear)
-        birth = QDate(); // "00240315" is a slip, not the year 24: the card comes in without it
+    const QDate birth = birthOf(card);
     if (!card.Birthday.isEmpty() && !birth.isValid())
         note(card, number, QStringLiteral("importato senza la data di nascita \"%1\", che non è una data")
                                .arg(card.Birthday));
@@ -401,7 +407,7 @@ void VCardImport::openCandidates(const QList<Vcard4> &cards, int start, int end)
     QStringList conditions;
     for (int i = start; i < end; ++i) {
         if (!cards.at(i).FamilyName.isEmpty())
-            conditions.append(duplicateConditions(cards.at(i), ReadVCardDate(cards.at(i).Birthday)));
+            conditions.append(duplicateConditions(cards.at(i), birthOf(cards.at(i))));
     }
     db::Command query(&m_connection);
     query.CommandText = QStringLiteral("SELECT Id, Cognome, Nome, DataNascita FROM Pazienti WHERE ")
