@@ -76,7 +76,10 @@ bool isCalendarDate(const QVariant &value)
 QString entryName(const db::Dataset &set, int row, const QVariant &day)
 {
     const QString patient = textAt(set, row, "Paziente");
-    QString date = day.isNull() ? QStringLiteral("senza data") : QStringLiteral("data \"%1\"").arg(day.typeId() == QMetaType::QDateTime ? day.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm")) : day.toString());
+    const QString shown = day.typeId() == QMetaType::QDateTime
+                              ? day.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"))
+                              : day.toString();
+    const QString date = day.isNull() ? QStringLiteral("senza data") : QStringLiteral("data \"%1\"").arg(shown);
     return (patient.isEmpty() ? QStringLiteral("(nessun paziente)") : patient) + QStringLiteral(", ") + date;
 }
 

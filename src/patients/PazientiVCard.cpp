@@ -206,7 +206,7 @@ QString personText(const QString &family, const QString &given, const QDate &bir
 
 bool sameName(const QString &a, const QString &b)
 {
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // Keys of a small table by a name as Jet compares names (letter case does
@@ -334,7 +334,7 @@ void VCardImport::run(const QList<Vcard4> &cards)
             try {
                 importCard(card, i + 1);
             } catch (const UserError &error) {
-                if (m_target->State() != db::DatasetState::Browse)
+                if (m_target->State() == db::DatasetState::Edit || m_target->State() == db::DatasetState::Insert)
                     m_target->Cancel();
                 note(card, i + 1, error.message());
             }
@@ -522,8 +522,8 @@ void VCardImport::writePatient(const Vcard4 &card, const QDate &birth, int numbe
     if (!card.Categories.isEmpty())
         m_target->FieldByName(QStringLiteral("Categoria_ID"))->SetValue(categoryKey(card.Categories));
     const PatientDisplayNames names =
-        BuildPatientDisplayNames(FieldText(*m_target, "Cognome"), FieldText(*m_target, "Nome"), FieldText(*m_target, "CodFiscale"),
-                                 FieldText(*m_target, "DataNascita"));
+        BuildPatientDisplayNames(FieldText(*m_target, "Cognome"), FieldText(*m_target, "Nome"),
+                                 FieldText(*m_target, "CodFiscale"), FieldText(*m_target, "DataNascita"));
     m_target->FieldByName(QStringLiteral("NominativoDocumenti"))->SetAsString(names.NominativoDocumenti);
     m_target->FieldByName(QStringLiteral("NominativoVisualizzato"))->SetAsString(names.NominativoVisualizzato);
 }
