@@ -13,20 +13,29 @@ int utf8Octets(char32_t codePoint)
 
 void AppendContentLine(QString &out, QStringView line)
 {
+    // One UTF-16 unit is at most three octets: a short line needs no look.
+    if (line.size() * 3 <= MaxOctets) {
+        out += line;
+        out += QLatin1String("\r\n");
+        return;
+    }
+    qsizetype start = 0;
     int octets = 0;
     for (qsizetype i = 0; i < line.size(); ++i) {
         const bool pair = line[i].isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate();
         const char32_t codePoint = pair ? QChar::surrogateToUcs4(line[i], line[i + 1]) : line[i].unicode();
         const int width = utf8Octets(codePoint);
         if (octets + width > MaxOctets) {
+            out += line.sliced(start, i - start);
             out += QLatin1String("\r\n ");
+            start = i;
             octets = 1;
         }
-        out += line[i];
-        if (pair)
-            out += line[++i];
         octets += width;
+        if (pair)
+            ++i;
     }
+    out += line.sliced(start);
     out += QLatin1String("\r\n");
 }
 

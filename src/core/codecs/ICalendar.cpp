@@ -24,20 +24,38 @@ std::optional<qint64> instantWithOffset(const QDateTime &naive, int offset)
     return std::nullopt;
 }
 
-// The instant of a wall-clock time in this computer's zone. The offsets in
-// force a day before and a day after are the two a change of the clock
-// can give; a time in the summer-time gap takes the offset from before
-// the gap, which moves it forward by the gap's length.
+// The zone offsets in force a day before and two days after the start of
+// a day: equal when no change of the clock comes near any time of the day.
+// Asked once per day: each reading of this computer's zone costs a look at
+// its zone file, and an export's entries crowd onto few days.
+std::pair<int, int> offsetsAround(const QDate &date)
+{
+    thread_local QDate known;
+    thread_local std::pair<int, int> offsets;
+    if (date != known) {
+        const qint64 midnight = QDateTime(date, QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+        offsets = {QDateTime::fromSecsSinceEpoch(midnight - 86400, Qt::LocalTime).offsetFromUtc(),
+                   QDateTime::fromSecsSinceEpoch(midnight + 2 * 86400, Qt::LocalTime).offsetFromUtc()};
+        known = date;
+    }
+    return offsets;
+}
+
+// The instant of a wall-clock time in this computer's zone. Near a change
+// of the clock the two offsets around it are the two it can give; a time
+// in the summer-time gap takes the offset from before the gap, which moves
+// it forward by the gap's length.
 qint64 localInstant(const QDate &date, const QTime &time)
 {
     const QDateTime naive(date, time, Qt::UTC);
-    const int before = QDateTime::fromSecsSinceEpoch(naive.toSecsSinceEpoch() - 86400, Qt::LocalTime).offsetFromUtc();
-    const int after = QDateTime::fromSecsSinceEpoch(naive.toSecsSinceEpoch() + 86400, Qt::LocalTime).offsetFromUtc();
+    const auto [before, after] = offsetsAround(date);
+    if (before == after)
+        return naive.toSecsSinceEpoch() - before;
     const std::optional<qint64> early = instantWithOffset(naive, std::max(before, after));
     if (early)
         return *early;
     const std::optional<qint64> late = instantWithOffset(naive, std::min(before, after));
-    return late ? *late : naive.toSecsSinceEpoch() - before;
+    return late ? *late : naive.toSecsSinceEpoch() - std::min(before, after);
 }
 
 } // namespace
