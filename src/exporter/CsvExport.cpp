@@ -45,11 +45,14 @@ void appendText(QString &out, QStringView text, bool quoted)
         return;
     }
     out += QLatin1Char('"');
-    for (const QChar c : text) {
-        out += c;
-        if (c == QLatin1Char('"'))
-            out += c;
+    qsizetype from = 0;
+    for (qsizetype quote = text.indexOf(QLatin1Char('"')); quote >= 0;
+         quote = text.indexOf(QLatin1Char('"'), quote + 1)) {
+        out += text.sliced(from, quote + 1 - from);
+        out += QLatin1Char('"');
+        from = quote + 1;
     }
+    out += text.sliced(from);
     out += QLatin1Char('"');
 }
 

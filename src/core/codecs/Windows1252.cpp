@@ -28,7 +28,12 @@ QByteArray ToWindows1252(QStringView text)
 {
     QByteArray bytes;
     bytes.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    // Most of a text is plain ASCII, written as it is.
+    qsizetype plain = 0;
+    while (plain < text.size() && text[plain].unicode() < 0x80)
+        ++plain;
+    bytes.append(QStringView(text).first(plain).toLatin1());
+    for (qsizetype i = plain; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             bytes.append('?');
