@@ -26,22 +26,21 @@ char byteOf(char16_t unit)
 
 QByteArray ToWindows1252(QStringView text)
 {
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    // Most of a text is plain ASCII, written as it is.
-    qsizetype plain = 0;
-    while (plain < text.size() && text[plain].unicode() < 0x80)
-        ++plain;
-    bytes.append(QStringView(text).first(plain).toLatin1());
-    for (qsizetype i = plain; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            bytes.append('?');
+    // Never more bytes than UTF-16 units: written in place, cut at the end.
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char *out = bytes.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit < 0x80) {
+            *out++ = char(unit);
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            *out++ = '?';
             ++i;
         } else {
-            bytes.append(byteOf(c.unicode()));
+            *out++ = byteOf(unit);
         }
     }
+    bytes.truncate(out - bytes.data());
     return bytes;
 }
 
