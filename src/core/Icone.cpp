@@ -1,8 +1,13 @@
 #include "core/Icone.h"
 
+#include <QApplication>
+#include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
 #include <QtMath>
 
 namespace {
@@ -376,13 +381,56 @@ QPixmap paint(Picture picture, int side)
     return pixmap;
 }
 
+// A picture painted at the size it is shown, the first time it is shown
+// there: a window pays as it is made only for what it shows, not for every
+// size of every button.
+template <typename Picture>
+class DrawnIcon : public QIconEngine {
+public:
+    explicit DrawnIcon(Picture picture) : m_picture(picture) {}
+
+    QIconEngine *clone() const override { return new DrawnIcon(*this); }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (int side : {16, 24, 32, 40, 48, 64})
+            sizes.append(QSize(side, side));
+        return sizes;
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = qMin(size.width(), size.height());
+        return QSize(side, side);
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
+    {
+        const int side = qMax(1, qMin(size.width(), size.height()));
+        QPixmap &drawn = m_drawn[side];
+        if (drawn.isNull())
+            drawn = ::paint(m_picture, side);
+        if (mode != QIcon::Disabled || !qApp)
+            return drawn;
+        const QStyleOption option;
+        return QApplication::style()->generatedIconPixmap(QIcon::Disabled, drawn, &option);
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+private:
+    Picture m_picture;
+    QHash<int, QPixmap> m_drawn;
+};
+
 template <typename Picture>
 QIcon iconOf(Picture picture)
 {
-    QIcon icon;
-    for (int side : {16, 24, 32, 40, 48, 64})
-        icon.addPixmap(paint(picture, side));
-    return icon;
+    return QIcon(new DrawnIcon<Picture>(picture));
 }
 
 } // namespace

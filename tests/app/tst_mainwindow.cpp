@@ -79,6 +79,7 @@ private Q_SLOTS:
     void firstActivation();
     void administratorPasswordPrompt_data();
     void administratorPasswordPrompt();
+    void failedStartThenLavoraInReteAsksThePasswordOnce();
 
     void printButtons_data();
     void printButtons();
@@ -328,6 +329,59 @@ void TestMainWindow::administratorPasswordPrompt()
     QCOMPARE(form_DB->Connessione.Connected(), accepted);
     if (!accepted)
         QVERIFY(ApplicationTerminated());
+}
+
+// After a failed start-up (percorso.txt naming a missing database), "Lavora
+// in Rete" to a database with an administrator password asks it once; the
+// prompt closing and a modal form closing afterwards activate the window
+// again without running the start-up again.
+void TestMainWindow::failedStartThenLavoraInReteAsksThePasswordOnce()
+{
+    m_program->write(QStringLiteral("percorso.txt"), m_program->file(QStringLiteral("manca/archivio.mdb")).toUtf8() + "\r\n");
+    m_database->exec(QStringLiteral("update opzioni set PasswordAmministratore = %1")
+                         .arg(sqliteText(db::hashPassword(QStringLiteral("Segreta")))));
+    createForms();
+    int prompts = 0;
+    std::function<void()> answer = [&] {
+        if (!frmPass->isVisible()) {
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        ++prompts;
+        QTest::keyClicks(frmPass->Edit1, QStringLiteral("Segreta"));
+        QTest::keyClick(frmPass->Edit1, Qt::Key_Return);
+    };
+    Form1->Show();
+    QVERIFY(!Form1->AvvioCompletato());
+    const auto errorsShown = [this] {
+        int errors = 0;
+        for (const ui::ShownMessage &message : m_script->messages())
+            errors += message.icon == ui::MessageIcon::Error;
+        return errors;
+    };
+    QCOMPARE(errorsShown(), 1);
+
+    m_script->chooseFile(m_database->path());
+    QTimer::singleShot(0, answer);
+    Form1->btnLavoraRete->click();
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    std::function<void()> leaveOptions = [&] {
+        if (!frmOpzioni->isVisible()) {
+            QTimer::singleShot(10, leaveOptions);
+            return;
+        }
+        frmOpzioni->spdIndietro->click();
+    };
+    QTimer::singleShot(0, leaveOptions);
+    Form1->btnAttivitaOpzioni->click();
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+
+    QCOMPARE(prompts, 1);
+    QCOMPARE(errorsShown(), 1);
+    QCOMPARE(form_DB->Connessione.databasePath(), m_database->path());
+    QCOMPARE(m_program->read(QStringLiteral("percorso.txt")), m_database->path().toUtf8() + "\r\n");
 }
 
 void TestMainWindow::printButtons_data()

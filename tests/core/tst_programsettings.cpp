@@ -60,6 +60,10 @@ void TestProgramSettings::readDatabasePath_data()
         << QByteArray("  \t/srv/dati/archivio.mdb   \r\n\r\n") << "/srv/dati/archivio.mdb";
     QTest::newRow("inner blanks kept") << QByteArray("/srv/dati studio/archivio.mdb") << "/srv/dati studio/archivio.mdb";
     QTest::newRow("UTF-8") << QByteArray("/srv/citt\xC3\xA0/archivio.mdb\r\n") << QStringLiteral("/srv/citt\u00E0/archivio.mdb");
+    QTest::newRow("only the first line counts")
+        << QByteArray("/srv/dati/archivio.mdb\r\nsecond line\r\n") << "/srv/dati/archivio.mdb";
+    QTest::newRow("first line after blank ones, blanks after it")
+        << QByteArray("\r\n  \r\n/srv/dati/archivio.mdb  \nC:\\vecchio\\archivio.mdb") << "/srv/dati/archivio.mdb";
     QTest::newRow("only blanks") << QByteArray("   \r\n ") << "";
     QTest::newRow("empty") << QByteArray() << "";
 }

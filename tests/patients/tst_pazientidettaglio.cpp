@@ -481,7 +481,7 @@ private Q_SLOTS:
         QVERIFY(f->shownMessages().isEmpty());
         QCOMPARE(stored(QStringLiteral("select Via from Pazienti where Id = 1")), QStringLiteral("Via Stampata"));
         QVERIFY(stored(QStringLiteral("select Query from TempStampa")).endsWith(QLatin1String("WHERE Id = 1")));
-        QCOMPARE(stored(QStringLiteral("select PresenzaTestata from TempStampa")), QStringLiteral("0"));
+        QCOMPARE(stored(QStringLiteral("select PresenzaTestata from TempStampa")), QStringLiteral("1"));
         QTRY_VERIFY(QFile::exists(f->program().stampaMarker()));
     }
 

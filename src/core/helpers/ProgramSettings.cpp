@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -73,7 +74,9 @@ QString ReadDatabasePath(const QString &programFolder)
     QFile file(databasePathFile(programFolder));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return trimmedOfBlanks(QString::fromUtf8(file.readAll()));
+    const QString text = trimmedOfBlanks(QString::fromUtf8(file.readAll()));
+    const qsizetype lineEnd = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    return lineEnd < 0 ? text : trimmedOfBlanks(text.left(lineEnd));
 }
 
 void WriteDatabasePath(const QString &programFolder, const QString &databasePath)

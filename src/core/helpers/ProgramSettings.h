@@ -9,9 +9,10 @@
 QString ProgramFolder();
 
 // The database path of "percorso.txt" in the program folder, the one
-// reading of the three programs: the file's UTF-8 text without leading and
-// trailing blanks and line breaks. Empty when the file is missing, empty or
-// cannot be read.
+// reading of the three programs: the first line of the file's UTF-8 text
+// that holds more than blanks, without leading and trailing blanks (what
+// follows that line does not count). Empty when the file is missing, empty
+// or cannot be read.
 QString ReadDatabasePath(const QString &programFolder);
 
 // Rewrites "percorso.txt" in the program folder with the path as its one

@@ -45,6 +45,10 @@ public:
 
     // Runs one Jet statement (translated), returns the rows it changed.
     int Execute(const QString &jetSql);
+    // Runs a Jet script of several statements, split where the engine ends
+    // each one; a statement that would begin, end or split a transaction is
+    // refused before it runs. Meant to run inside the caller's transaction.
+    void ExecuteScript(const QString &jetScript);
     // Runs SQLite SQL as it stands (the layer's own statements).
     int executeNative(const QString &sqliteSql);
 

@@ -29,11 +29,18 @@ public:
     // Runs every statement of a SQLite text; the rows the last writing
     // statement changed.
     int execute(const QString &sqliteSql);
+    // Runs a script the same way, refusing before it runs any statement
+    // that begins, ends or splits a transaction (BEGIN, COMMIT, END,
+    // ROLLBACK, SAVEPOINT, RELEASE): the caller's transaction must span the
+    // whole script. Throws db::Error naming the statement.
+    void executeScript(const QString &sqliteSql);
     bool inTransaction() const { return !sqlite3_get_autocommit(m_handle); }
     qint64 lastInsertId() const { return sqlite3_last_insert_rowid(m_handle); }
     int changes() const { return sqlite3_changes(m_handle); }
 
 private:
+    int run(const QString &sqliteSql, bool refuseTransactionControl);
+
     sqlite3 *m_handle;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/ui/MessageService.h"
 
+#include "platform/ui/PrintSetupDialog.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -9,6 +11,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <memory>
 
 namespace ui {
 
@@ -131,6 +134,8 @@ MessageAnswer MessageService::messageBox(QWidget *owner, const QString &fullText
     if (!s_script)
         return showMessageBox(owner, text, title, buttons, icon);
     s_script->m_messages.append(ShownMessage{text, title, buttons, icon, owner});
+    if (s_script->m_whileShown)
+        s_script->m_whileShown(s_script->m_messages.constLast());
     if (!s_script->m_answers.isEmpty())
         return s_script->m_answers.takeFirst();
     return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
@@ -222,14 +227,25 @@ bool MessageService::printerDialog(QWidget *owner, DialogKind kind, QPrinter &pr
         s_script->m_dialogs.append(ShownDialog{kind, {}});
         return !s_script->m_printer.isEmpty() && s_script->m_printer.takeFirst();
     }
+    std::unique_ptr<QDialog> dialog;
     if (kind == DialogKind::PageSetup)
-        return QPageSetupDialog(&printer, owner).exec() == QDialog::Accepted;
-    return QPrintDialog(&printer, owner).exec() == QDialog::Accepted;
+        dialog = std::make_unique<QPageSetupDialog>(&printer, owner);
+    else if (kind == DialogKind::PreviewSetup)
+        dialog = std::make_unique<PrintSetupDialog>(printer, owner);
+    else
+        dialog = std::make_unique<QPrintDialog>(&printer, owner);
+    centreDialog(*dialog, owner);
+    return dialog->exec() == QDialog::Accepted;
 }
 
 bool MessageService::printerSetup(QWidget *owner, QPrinter &printer)
 {
     return printerDialog(owner, DialogKind::PrinterSetup, printer);
+}
+
+bool MessageService::previewSetup(QWidget *owner, QPrinter &printer)
+{
+    return printerDialog(owner, DialogKind::PreviewSetup, printer);
 }
 
 bool MessageService::pageSetup(QWidget *owner, QPrinter &printer)

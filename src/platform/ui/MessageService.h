@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <QStringList>
 #include <QWidget>
 
@@ -15,7 +16,7 @@ enum class MessageIcon { None, Information, Warning, Error, Question };
 // Numbered as the forms compare them (OK 1, Yes 6, No 7).
 enum class MessageAnswer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 
-enum class DialogKind { Open, Save, Folder, OpenPicture, SavePicture, PrinterSetup, PageSetup };
+enum class DialogKind { Open, Save, Folder, OpenPicture, SavePicture, PrinterSetup, PageSetup, PreviewSetup };
 
 // What a file dialog is asked to show. `filter` is in the form library's
 // syntax: "Descrizione|pattern[;pattern...]|Descrizione|...".
@@ -65,6 +66,9 @@ public:
     // Printer choice and its properties; false when cancelled.
     static bool printerSetup(QWidget *owner, QPrinter &printer);
     static bool pageSetup(QWidget *owner, QPrinter &printer);
+    // Printer, paper and orientation chosen before a preview; false when
+    // cancelled. Scripted as the printer set-up.
+    static bool previewSetup(QWidget *owner, QPrinter &printer);
 
     // Qt name filters for a filter text; the patterns match without regard
     // to letter case, as they did on the system the programs come from.
@@ -83,6 +87,9 @@ public:
         void chooseFile(const QString &path) { m_files.append(path); }
         void cancelDialog() { m_files.append(QString()); }
         void confirmPrinterSetup(bool confirmed) { m_printer.append(confirmed); }
+        // Runs while each message box is shown, before it is answered: what
+        // the program holds open while the user reads (a lock, a file).
+        void whileShown(std::function<void(const ShownMessage &)> check) { m_whileShown = std::move(check); }
 
         const QList<ShownMessage> &messages() const { return m_messages; }
         const QList<ShownDialog> &dialogs() const { return m_dialogs; }
@@ -95,6 +102,7 @@ public:
         QList<bool> m_printer;
         QList<ShownMessage> m_messages;
         QList<ShownDialog> m_dialogs;
+        std::function<void(const ShownMessage &)> m_whileShown;
         Script *m_previous;
     };
 
