@@ -41,7 +41,7 @@ Person person(Random &random)
 
 PatientRegister::PatientRegister(int patients)
 {
-    const QString account = QStringLiteral("account di prova");
+    const QString account = PatientRegister::account();
     const QString path = m_dir.path() + QStringLiteral("/archivio.mdb");
     m_path = path;
     m_account = account;

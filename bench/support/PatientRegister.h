@@ -17,6 +17,9 @@ public:
     ~PatientRegister();
 
     db::Connection &connection() { return *m_connection; }
+    // The folder of the database ("archivio.mdb") and its workgroup file.
+    QString folder() const { return m_dir.path(); }
+    static QString account() { return QStringLiteral("account di prova"); }
     // For a second connection, such as a data module's.
     QString connectionString() const { return m_connectionString; }
     sqlite3 *raw() const { return m_raw; }
