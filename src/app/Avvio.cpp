@@ -1,6 +1,7 @@
 #include "app/Avvio.h"
 
 #include "core/DB.h"
+#include "core/codecs/Windows1252.h"
 #include "core/helpers/HelperError.h"
 #include "core/helpers/JetConnectionString.h"
 #include "core/helpers/ProgramSettings.h"
@@ -48,10 +49,7 @@ QString readUpdateScript(const QString &path)
     const QByteArray bytes = file.readAll();
     QStringDecoder utf8(QStringConverter::Utf8);
     const QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder windows1252("windows-1252");
-    return windows1252.isValid() ? windows1252(bytes) : QString::fromLatin1(bytes);
+    return utf8.hasError() ? FromWindows1252(bytes) : text;
 }
 
 // Several workstations start together over one script: the first to
