@@ -1,6 +1,7 @@
 #include "app/Avvio.h"
 
 #include "core/DB.h"
+#include "core/codecs/Windows1252.h"
 #include "core/helpers/HelperError.h"
 #include "core/helpers/JetConnectionString.h"
 #include "core/helpers/ProgramSettings.h"
@@ -38,7 +39,8 @@ QString errorText(const std::exception &error)
 
 // The update script's text as the system's editors write it: UTF-8, its
 // byte-order mark dropped. A file that is no valid UTF-8 comes from an older
-// editor and is read one byte per character.
+// Windows editor, in its code page (Windows-1252: its quotes and euro sign
+// are no control characters).
 QString readUpdateScript(const QString &path)
 {
     QFile file(path);
@@ -47,7 +49,7 @@ QString readUpdateScript(const QString &path)
     const QByteArray bytes = file.readAll();
     QStringDecoder utf8(QStringConverter::Utf8);
     const QString text = utf8(bytes);
-    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+    return utf8.hasError() ? FromWindows1252(bytes) : text;
 }
 
 // Several workstations start together over one script: the first to

@@ -1,6 +1,7 @@
 #include "app/Realizzazione.h"
 
 #include "core/Icone.h"
+#include "core/pattern/ControlConventions.h"
 #include "platform/system/Desktop.h"
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/HelpHook.h"
@@ -89,10 +90,21 @@ void TfrmRealizzazione::spdIndietroClick()
 
 void TfrmRealizzazione::Label2Click()
 {
-    sys::OpenAddress(QStringLiteral("mailto:") + Label2->text());
+    openAddress(QStringLiteral("mailto:") + Label2->text());
 }
 
 void TfrmRealizzazione::Label8Click()
 {
-    sys::OpenAddress(Label8->text());
+    openAddress(Label8->text());
+}
+
+// Without a program of the desktop for such addresses the click would leave
+// no trace: the user is told.
+void TfrmRealizzazione::openAddress(const QString &address)
+{
+    sys::OpenAddressOrTell(address, [this, address] {
+        ShowError(this,
+                  QStringLiteral("Impossibile aprire \"%1\": nessun programma del computer apre questo indirizzo.")
+                      .arg(address));
+    });
 }

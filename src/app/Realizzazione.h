@@ -35,6 +35,7 @@ public:
     void Label8Click();
 
 private:
+    void openAddress(const QString &address);
     QLabel *addLabel(QVBoxLayout *labels, const QString &name, const QString &caption, bool bold = false);
     QLabel *addLink(QVBoxLayout *labels, const QString &name, const QString &caption, void (TfrmRealizzazione::*onClick)());
 };

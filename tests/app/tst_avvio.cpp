@@ -263,6 +263,9 @@ void TestAvvio::updateScript_data()
     QTest::newRow("one byte per character")
         << QByteArray("insert into TipologiaCalendario (Descrizione) values ('Citt\xE0')")
         << QStringLiteral("Citt\u00E0");
+    QTest::newRow("Windows quotes and euro")
+        << QByteArray("insert into TipologiaCalendario (Descrizione) values ('L\x92" "esame \x93Pi\xF9\x94 \x80 5')")
+        << QStringLiteral("L\u2019esame \u201CPi\u00F9\u201D \u20AC 5");
     QTest::newRow("apostrophes and ; in comments")
         << QByteArray("-- aggiunge l'avviso; poi la tipologia\r\n"
                       "insert into TipologiaCalendario (Descrizione) values ('Cardiologia'); /* l'ultima; */\r\n"

@@ -109,6 +109,8 @@ private Q_SLOTS:
     void lavoraInRete();
     void videoHelp_data();
     void videoHelp();
+    void aboutBoxLinks_data();
+    void aboutBoxLinks();
     void ctrlDTogglesCompanyButton();
     void optionsAndCompanyOpen();
     void everyPageReadable();
@@ -117,6 +119,7 @@ private:
     void createForms();
     void showMainWindow();
     QStringList messagesTitled(const QString &title) const;
+    QString writeOpener(const QByteArray &kind);
 
     QTemporaryDir m_runtime;
     std::unique_ptr<ProgramFolderFixture> m_program;
@@ -860,6 +863,25 @@ void TestMainWindow::lavoraInRete()
     QVERIFY(form_DB->Table12.Active());
 }
 
+// The desktop's opener as a stand-in in the program folder's "bin": it
+// writes down what it was asked to open (in the file whose path it
+// answers) and, when it "refuses", ends as xdg-open does when the desktop
+// has no program for the address. No stand-in at all for an empty kind.
+QString TestMainWindow::writeOpener(const QByteArray &kind)
+{
+    const QString record = m_program->file(QStringLiteral("aperto.txt"));
+    QDir().mkpath(m_program->file(QStringLiteral("bin")));
+    if (kind.isEmpty())
+        return record;
+    m_program->write(QStringLiteral("bin/xdg-open"),
+                     "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record.toUtf8() + ".tmp\" && /bin/mv \""
+                         + record.toUtf8() + ".tmp\" \"" + record.toUtf8() + "\"\n"
+                         + (kind == "refuses" ? "exit 3\n" : ""));
+    QFile::setPermissions(m_program->file(QStringLiteral("bin/xdg-open")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return record;
+}
+
 void TestMainWindow::videoHelp_data()
 {
     QTest::addColumn<bool>("installed");
@@ -890,16 +912,7 @@ void TestMainWindow::videoHelp()
     QFETCH(QByteArray, opener);
     QFETCH(QString, opened);
     QFETCH(bool, told);
-    const QString record = m_program->file(QStringLiteral("aperto.txt"));
-    QVERIFY(QDir().mkpath(m_program->file(QStringLiteral("bin"))));
-    if (!opener.isEmpty()) {
-        m_program->write(QStringLiteral("bin/xdg-open"),
-                         "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record.toUtf8() + ".tmp\" && /bin/mv \""
-                             + record.toUtf8() + ".tmp\" \"" + record.toUtf8() + "\"\n"
-                             + (opener == "refuses" ? "exit 3\n" : ""));
-        QFile::setPermissions(m_program->file(QStringLiteral("bin/xdg-open")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    const QString record = writeOpener(opener);
     if (!site.isEmpty())
         m_program->write(QStringLiteral("Tolvanera.ini"), m_program->read(QStringLiteral("Tolvanera.ini"))
                                                               + "[Video]\nSito=" + site + "\n");
@@ -923,6 +936,46 @@ void TestMainWindow::videoHelp()
                     .constFirst()
                     .text.startsWith(QStringLiteral("Filmato non disponibile: manca il file \"")
                                 + m_program->file(QStringLiteral("Griglie.mp4"))));
+    else
+        QVERIFY(m_script->messages().isEmpty());
+}
+
+void TestMainWindow::aboutBoxLinks_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QByteArray>("opener");
+    QTest::addColumn<QString>("address");
+    const QString mail = QStringLiteral("mailto:") + MakerEmail();
+    QTest::newRow("web address opened") << "Label8" << QByteArray("records") << MakerWebAddress();
+    QTest::newRow("e-mail address opened") << "Label2" << QByteArray("records") << mail;
+    QTest::newRow("no program opens web addresses") << "Label8" << QByteArray("refuses") << MakerWebAddress();
+    QTest::newRow("no program writes e-mail") << "Label2" << QByteArray("refuses") << mail;
+}
+
+// A click on the about box's web or e-mail label that no program of the
+// desktop can take is said, not left without a trace.
+void TestMainWindow::aboutBoxLinks()
+{
+    QFETCH(QString, label);
+    QFETCH(QByteArray, opener);
+    QFETCH(QString, address);
+    const QString record = writeOpener(opener);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(m_program->file(QStringLiteral("bin"))));
+    showMainWindow();
+    frmRealizzazione->Show();
+
+    QTest::mouseClick(frmRealizzazione->findChild<QLabel *>(label), Qt::LeftButton);
+    QTRY_VERIFY(QFile::exists(record));
+    if (opener == "refuses")
+        QTRY_COMPARE(m_script->messages().size(), 1);
+    qputenv("PATH", path);
+
+    QCOMPARE(m_program->read(QStringLiteral("aperto.txt")), address.toUtf8() + "\n");
+    if (opener == "refuses")
+        QCOMPARE(m_script->messages().constFirst().text,
+                 QStringLiteral("Impossibile aprire \"%1\": nessun programma del computer apre questo indirizzo.")
+                     .arg(address));
     else
         QVERIFY(m_script->messages().isEmpty());
 }

@@ -81,11 +81,14 @@ bool RunInOneTransaction(QWidget *form, db::Connection &connection, const std::f
         return true;
     }
     QString failure;
+    bool told = false;
     try {
         connection.BeginTrans();
         steps();
         connection.CommitTrans();
         return true;
+    } catch (const db::PendingValueError &) {
+        told = true; // by the box that refused its value
     } catch (const db::Error &error) {
         failure = error.message();
     } catch (const HelperError &error) {
@@ -99,7 +102,8 @@ bool RunInOneTransaction(QWidget *form, db::Connection &connection, const std::f
     RunShowingErrors(form, [&connection] { connection.RollbackTrans(); });
     if (undo)
         RunShowingErrors(form, undo);
-    ShowError(form, failure);
+    if (!told)
+        ShowError(form, failure);
     return false;
 }
 

@@ -55,8 +55,9 @@ bool RunShowingErrors(QWidget *form, const std::function<void()> &step);
 // helper failure none. The transaction is rolled back and `undo` (when
 // given) brings the datasets back in line with the database before the
 // failure is shown over the form, so that no lock is held while the user
-// reads. Inside a transaction the caller holds, the steps just run and a
-// failure goes to the caller. False when the steps failed.
+// reads; a value a bound control refused is not shown again. Inside a
+// transaction the caller holds, the steps just run and a failure goes to
+// the caller. False when the steps failed.
 bool RunInOneTransaction(QWidget *form, db::Connection &connection, const std::function<void()> &steps,
                          const std::function<void()> &undo = {});
 

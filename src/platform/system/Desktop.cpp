@@ -26,12 +26,6 @@ bool OpenDocument(const QString &path)
     return !path.isEmpty() && OpenWithDesktopHandler(QFileInfo(path).absoluteFilePath());
 }
 
-bool OpenAddress(const QString &address)
-{
-    const QUrl url(address, QUrl::TolerantMode);
-    return url.isValid() && !url.scheme().isEmpty() && OpenWithDesktopHandler(address);
-}
-
 void OpenAddressOrTell(const QString &address, const std::function<void()> &refused)
 {
     const QUrl url(address, QUrl::TolerantMode);

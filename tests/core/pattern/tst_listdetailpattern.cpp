@@ -1,6 +1,7 @@
 #include "TestDatabase.h"
 #include "support/VisiteForms.h"
 
+#include "core/pattern/ControlConventions.h"
 #include "core/pattern/SearchPanel.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Colors.h"
@@ -358,6 +359,35 @@ private Q_SLOTS:
         QCOMPARE(m_archive->visits.RecordCount(), 4);
         QCOMPARE(m_archive->surname(), QStringLiteral("Romano"));
         QVERIFY(!m_connection->inTransaction());
+    }
+
+    // Steps in one transaction that post a record whose box holds a value
+    // it cannot write: the box alone speaks, nothing is written, no lock
+    // stays behind.
+    void refusedTypedValueInOneTransactionIsToldOnce()
+    {
+        TfrmVisitaDettaglio &detail = m_archive->detail;
+        Dataset &visits = m_archive->visits;
+        visits.Locate(QStringLiteral("Id"), 4);
+        detail.show();
+        typeInto(detail.DBEdit2, QString(60, u'x')); // after "Mario": 65 characters
+        bool insideTransaction = false;
+
+        const bool done = RunInOneTransaction(&m_archive->list, *m_connection, [&] {
+            insideTransaction = m_connection->inTransaction();
+            visits.Edit();
+            visits.Post();
+        });
+
+        QVERIFY(insideTransaction);
+        QVERIFY(!done);
+        QCOMPARE(shownMessages(),
+                 QStringList{QStringLiteral("Messaggio di errore: Nome: il testo è lungo 65 caratteri, il campo ne "
+                                            "contiene al massimo 50.")});
+        QVERIFY(!m_connection->inTransaction());
+        QCOMPARE(stored(QStringLiteral("select Nome from Visite where Id = 4")), QStringLiteral("Mario"));
+        QCOMPARE(detail.DBEdit2->text(), QStringLiteral("Mario") + QString(60, u'x'));
+        detail.hide();
     }
 
     // --- insert protocol and detail ---------------------------------------

@@ -19,6 +19,7 @@ private Q_SLOTS:
     void cleanup();
 
 private:
+    bool open(bool document, const QString &target);
     QString openedBy(bool opened);
 
     QTemporaryDir m_folder;
@@ -37,6 +38,18 @@ void TestDesktop::initTestCase()
     handler.setPermissions(handler.permissions() | QFile::ExeOwner);
 }
 
+// Opens the target as the programs do; an address is opened without
+// waiting, and false once the opener has refused it.
+bool TestDesktop::open(bool document, const QString &target)
+{
+    if (document)
+        return sys::OpenDocument(target);
+    bool refused = false;
+    sys::OpenAddressOrTell(target, [&refused] { refused = true; });
+    const bool settled = QTest::qWaitFor([&] { return refused || QFile::exists(m_record); }, 10000);
+    return settled && !refused;
+}
+
 QString TestDesktop::openedBy(bool opened)
 {
     if (!opened)
@@ -50,7 +63,7 @@ QString TestDesktop::openedBy(bool opened)
 void TestDesktop::noHandlerReportsFailure()
 {
     qputenv("PATH", QFile::encodeName(m_folder.filePath(QStringLiteral("nessuno"))));
-    QVERIFY(!sys::OpenAddress(QStringLiteral("https://example.com/")));
+    QVERIFY(!open(false, QStringLiteral("https://example.com/")));
     QVERIFY(!sys::OpenDocument(m_folder.path()));
 }
 
@@ -77,7 +90,7 @@ void TestDesktop::opensWithTheDefaultHandler()
     QFETCH(QString, target);
     QFETCH(QString, expected);
     qputenv("PATH", QFile::encodeName(m_folder.filePath(QStringLiteral("bin"))));
-    QCOMPARE(openedBy(document ? sys::OpenDocument(target) : sys::OpenAddress(target)), expected);
+    QCOMPARE(openedBy(open(document, target)), expected);
 }
 
 void TestDesktop::nothingToOpen_data()
@@ -94,7 +107,7 @@ void TestDesktop::nothingToOpen()
     QFETCH(bool, document);
     QFETCH(QString, target);
     qputenv("PATH", QFile::encodeName(m_folder.filePath(QStringLiteral("bin"))));
-    QVERIFY(!(document ? sys::OpenDocument(target) : sys::OpenAddress(target)));
+    QVERIFY(!open(document, target));
     QTest::qWait(100);
     QVERIFY(!QFile::exists(m_record));
 }
