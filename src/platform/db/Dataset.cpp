@@ -76,7 +76,7 @@ void Dataset::Open()
         return;
     const std::unique_ptr<QueryReader> query = openQuery();
     std::vector<Column> columns = query->describeColumns();
-    std::vector<Row> rows = query->readRows(columns);
+    RowStore rows = query->readRows(columns);
     adoptColumns(columns);
     prepareWriteBack(columns);
     m_rows.reset(filterColumns(columns), std::move(rows));
@@ -354,7 +354,7 @@ QVariant Dataset::valueAt(int index, int fieldIndex) const
         return {};
     if (index == m_rows.current() && editing())
         return m_buffer.value(fieldIndex);
-    return m_rows.rowAt(index)[fieldIndex];
+    return m_rows.valueAt(index, fieldIndex);
 }
 
 Dataset::Bookmark Dataset::bookmarkAt(int index) const
@@ -386,7 +386,7 @@ QVariant Dataset::currentValue(int fieldIndex) const
         return m_buffer.value(fieldIndex);
     if (m_rows.current() < 0)
         return {};
-    return m_rows.rowAt(m_rows.current())[fieldIndex];
+    return m_rows.valueAt(m_rows.current(), fieldIndex);
 }
 
 void Dataset::setCurrentValue(int fieldIndex, const QVariant &value)
@@ -485,9 +485,8 @@ void Dataset::Post()
     if (!editing())
         return;
     Q_EMIT updateRecordRequested();
-    Row &stored = m_rows.rowAt(m_rows.current());
-    m_buffer.write(*m_connection->engine(), stored);
-    stored = m_buffer.values();
+    m_buffer.write(*m_connection->engine(), m_rows.rowAt(m_rows.current()));
+    m_rows.setRow(m_rows.current(), m_buffer.values());
     m_buffer.discard();
     m_state = DatasetState::Browse;
     if (m_disableCount == 0) {

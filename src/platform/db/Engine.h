@@ -56,6 +56,8 @@ public:
     // The cells of the current row as the value types of their columns'
     // kinds; a column whose kind is not known takes the type it stores.
     void readRow(Row &row, class RowFormat &format) const;
+    // The same cells added to `rows` as its next row.
+    void readRow(RowStore &rows, RowFormat &format) const;
 
 private:
     sqlite3 *m_handle;

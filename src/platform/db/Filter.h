@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/FieldKind.h"
+#include "platform/db/Row.h"
 
 #include <QString>
 #include <QVariant>
@@ -31,10 +32,8 @@ public:
                                                          const QVector<FilterColumn> &columns);
     ~CompiledFilter();
 
-    // row: the row's values in column order. Values are typed by kind:
-    // QString for text, qint64 for integers, double, bool for yes/no,
-    // QDateTime for dates, QByteArray for binary; an invalid QVariant is Null.
-    bool matches(const QVariant *row) const;
+    // Row `row` of `rows`, whose columns are those compiled against.
+    bool matches(const RowStore &rows, int row) const;
     // The column a test of a row reads first, -1 when it reads none.
     int firstColumn() const;
 

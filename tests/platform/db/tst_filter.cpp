@@ -48,10 +48,11 @@ const std::vector<std::vector<QVariant>> &rows()
 
 QList<qint64> matchingIds(const CompiledFilter &filter)
 {
+    const db::RowStore store(int(columns().size()), rows());
     QList<qint64> ids;
-    for (const auto &row : rows()) {
-        if (filter.matches(row.data()))
-            ids.append(row[0].toLongLong());
+    for (int row = 0; row < store.rowCount(); ++row) {
+        if (filter.matches(store, row))
+            ids.append(store.value(row, 0).toLongLong());
     }
     return ids;
 }
