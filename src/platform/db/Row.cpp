@@ -15,9 +15,7 @@ constexpr qsizetype TextBlockChars = qsizetype(1) << 17;
 
 RowStore::RowStore(int columns)
 {
-    m_columns.reserve(size_t(columns));
-    for (int i = 0; i < columns; ++i)
-        m_columns.push_back(std::make_unique<ColumnCells>());
+    m_columns.resize(size_t(columns));
 }
 
 RowStore::RowStore(int columns, const std::vector<Row> &rows) : RowStore(columns)
@@ -56,7 +54,7 @@ void RowStore::replaceValue(int row, int column, const QVariant &value)
 // chunk's cells are left unset until written.
 void RowStore::put(int column, Tag tag, quint64 bits)
 {
-    ColumnCells &cells = *m_columns[column];
+    ColumnCells &cells = m_columns[size_t(column)];
     const size_t row = size_t(m_target >= 0 ? m_target : m_rows);
     const size_t chunk = row >> ChunkShift;
     while (cells.tags.size() <= chunk) {
@@ -89,7 +87,7 @@ void RowStore::putText(int column, QStringView text)
         putAside(column, text.toString());
         return;
     }
-    ColumnCells &cells = *m_columns[column];
+    ColumnCells &cells = m_columns[size_t(column)];
     quint64 offset = 0;
     char16_t *at = reserveText(cells, text.size(), offset);
     std::memcpy(at, text.utf16(), size_t(text.size()) * sizeof(char16_t));
@@ -105,7 +103,7 @@ void RowStore::putUtf8(int column, const char *utf8, qsizetype size)
         putAside(column, QString::fromUtf8(utf8, size));
         return;
     }
-    ColumnCells &cells = *m_columns[column];
+    ColumnCells &cells = m_columns[size_t(column)];
     quint64 offset = 0;
     char16_t *at = reserveText(cells, size, offset);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -59,7 +59,7 @@ public:
 
     Cell cell(int row, int column) const
     {
-        const ColumnCells &cells = *m_columns[column];
+        const ColumnCells &cells = m_columns[size_t(column)];
         const size_t chunk = size_t(row) >> ChunkShift, at = size_t(row) & ChunkMask;
         return {cells.tags[chunk][at], cells.payload[chunk][at]};
     }
@@ -67,7 +67,7 @@ public:
     QStringView text(int column, Cell cell) const
     {
         const quint64 offset = cell.bits >> LengthBits;
-        return QStringView(m_columns[column]->texts[offset >> TextBlockShift].get() + (offset & TextBlockMask),
+        return QStringView(m_columns[size_t(column)].texts[offset >> TextBlockShift].get() + (offset & TextBlockMask),
                            qsizetype(cell.bits & LengthMask));
     }
     // A cell's text: a Text cell's characters in place, another value
@@ -103,7 +103,7 @@ private:
     char16_t *reserveText(ColumnCells &cells, qsizetype size, quint64 &offset);
     void putAside(int column, const QVariant &value);
 
-    std::vector<std::unique_ptr<ColumnCells>> m_columns;
+    std::vector<ColumnCells> m_columns;
     std::vector<QVariant> m_aside;
     int m_rows = 0;
     int m_target = -1; // the row being written over, -1 while appending
