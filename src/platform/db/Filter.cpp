@@ -401,6 +401,13 @@ public:
         : ColumnCondition(column),
           m_pieces(foldCase(pattern).split(QRegularExpression(QStringLiteral("[*%]"))))
     {
+        for (const QChar c : m_pieces.first()) {
+            if (c.unicode() >= 0x80) {
+                m_asciiFirst = false;
+                break;
+            }
+            m_firstUpper.append(c.toUpper());
+        }
     }
 
 protected:
@@ -416,7 +423,7 @@ private:
         const QString &first = m_pieces.first();
         if (m_pieces.size() == 1)
             return text.compare(first, Qt::CaseInsensitive) == 0;
-        if (!text.startsWith(first, Qt::CaseInsensitive))
+        if (!startsWithFirst(text))
             return false;
         qsizetype pos = first.size();
         for (qsizetype i = 1; i + 1 < m_pieces.size(); ++i) {
@@ -430,7 +437,28 @@ private:
         return text.size() - pos >= last.size() && text.endsWith(last, Qt::CaseInsensitive);
     }
 
+    // The search boxes' prefix, typed in plain letters, is compared letter
+    // by letter with its small and capital forms; a text letter past ASCII
+    // (which may fold to a plain one) leaves the test to Qt's folding.
+    bool startsWithFirst(QStringView text) const
+    {
+        const QString &first = m_pieces.first();
+        if (!m_asciiFirst || text.size() < first.size())
+            return text.startsWith(first, Qt::CaseInsensitive);
+        for (qsizetype i = 0; i < first.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            if (c == first[i].unicode() || c == m_firstUpper[i].unicode())
+                continue;
+            if (c < 0x80)
+                return false;
+            return text.startsWith(first, Qt::CaseInsensitive);
+        }
+        return true;
+    }
+
     QStringList m_pieces; // the folded pattern split at its wildcards
+    bool m_asciiFirst = true; // the first piece is all ASCII
+    QString m_firstUpper;     // then its capitals
 };
 
 class NumberComparison final : public ColumnCondition {
