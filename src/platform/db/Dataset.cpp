@@ -3,7 +3,6 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Engine.h"
-#include "platform/db/JetSql.h"
 #include "platform/db/QueryReader.h"
 
 #include <algorithm>
@@ -64,7 +63,7 @@ std::unique_ptr<QueryReader> Dataset::openQuery() const
     const QString jet = m_sql.Text();
     if (jet.trimmed().isEmpty())
         throw Error(QStringLiteral("Nessuna istruzione SQL da eseguire."));
-    auto query = std::make_unique<QueryReader>(*m_connection->engine(), translateJetSql(jet));
+    auto query = std::make_unique<QueryReader>(*m_connection->engine(), m_connection->translated(jet));
     if (!query->returnsRows())
         throw Error(QStringLiteral("L'istruzione non restituisce righe: %1").arg(jet));
     return query;
@@ -145,7 +144,7 @@ void Dataset::prepareWriteBack(const std::vector<Column> &columns)
             continue;
         rereadKey = i;
         rereadSql = QStringLiteral("select * from (%1) where %2 = ?")
-                        .arg(asSubquery(translateJetSqlWithoutTopLevelLimit(m_sql.Text())), quoteName(columns[i].name));
+                        .arg(asSubquery(m_connection->translatedWithoutTopLevelLimit(m_sql.Text())), quoteName(columns[i].name));
     }
     m_buffer.prepare(columns, rereadSql, rereadKey);
 }

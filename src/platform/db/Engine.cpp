@@ -6,6 +6,23 @@
 
 namespace db {
 
+Engine::~Engine()
+{
+    forgetStatements();
+    sqlite3_close_v2(m_handle);
+}
+
+namespace {
+
+// A statement that may change what a query's columns are.
+bool changesSchema(sqlite3_stmt *statement)
+{
+    const QByteArray sql = QByteArray(sqlite3_sql(statement)).trimmed().left(6).toUpper();
+    return sql.startsWith("CREATE") || sql.startsWith("DROP") || sql.startsWith("ALTER");
+}
+
+} // namespace
+
 int Engine::execute(const QString &sqliteSql)
 {
     const QByteArray sql = sqliteSql.toUtf8();
@@ -22,6 +39,10 @@ int Engine::execute(const QString &sqliteSql)
         while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         }
         const bool readOnly = sqlite3_stmt_readonly(statement);
+        // A kept statement would still describe the columns it was prepared
+        // with until its next step.
+        if (!readOnly && changesSchema(statement))
+            forgetStatements();
         sqlite3_finalize(statement);
         if (rc != SQLITE_DONE)
             throw engineError(m_handle);
@@ -31,13 +52,49 @@ int Engine::execute(const QString &sqliteSql)
     return changed;
 }
 
-Statement::Statement(const Engine &engine, const QString &sql) : m_handle(engine.handle())
+sqlite3_stmt *Engine::takeStatement(const QByteArray &sql) const
 {
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK)
+    for (auto kept = m_kept.rbegin(); kept != m_kept.rend(); ++kept) {
+        if (kept->sql == sql) {
+            sqlite3_stmt *statement = kept->statement;
+            m_kept.erase(std::next(kept).base());
+            return statement;
+        }
+    }
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v3(m_handle, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr)
+        != SQLITE_OK)
         throw engineError(m_handle);
-    if (!m_statement)
+    if (!statement)
         throw Error(QStringLiteral("Nessuna istruzione SQL da eseguire."));
+    return statement;
+}
+
+// Reset, a finished statement holds no lock of the file: other
+// workstations can write while it waits here.
+void Engine::keepStatement(QByteArray sql, sqlite3_stmt *statement) const
+{
+    if (!statement)
+        return;
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (m_kept.size() == KeptStatements) {
+        sqlite3_finalize(m_kept.front().statement);
+        m_kept.erase(m_kept.begin());
+    }
+    m_kept.push_back({std::move(sql), statement});
+}
+
+void Engine::forgetStatements() const
+{
+    for (const KeptStatement &kept : m_kept)
+        sqlite3_finalize(kept.statement);
+    m_kept.clear();
+}
+
+Statement::Statement(const Engine &engine, const QString &sql)
+    : m_engine(engine), m_handle(engine.handle()), m_sql(sql.toUtf8()), m_statement(engine.takeStatement(m_sql))
+{
 }
 
 bool Statement::step()
