@@ -20,8 +20,22 @@ class FilterNode {
 public:
     virtual ~FilterNode() = default;
     virtual bool matches(const RowStore &rows, int row) const = 0;
-    // The column every test of a row reads first.
-    virtual int firstColumn() const = 0;
+    virtual void keepMatching(const RowStore &rows, std::vector<int> &candidates) const
+    {
+        keepWhere(candidates, [&](int row) { return matches(rows, row); });
+    }
+
+protected:
+    template <typename Test>
+    static void keepWhere(std::vector<int> &candidates, Test test)
+    {
+        size_t kept = 0;
+        for (const int row : candidates) {
+            if (test(row))
+                candidates[kept++] = row;
+        }
+        candidates.resize(kept);
+    }
 };
 
 namespace {
@@ -306,7 +320,11 @@ public:
         }
         return true;
     }
-    int firstColumn() const override { return m_parts.front()->firstColumn(); }
+    void keepMatching(const RowStore &rows, std::vector<int> &candidates) const override
+    {
+        for (const auto &part : m_parts)
+            part->keepMatching(rows, candidates);
+    }
 
 private:
     std::vector<std::unique_ptr<FilterNode>> m_parts;
@@ -323,7 +341,6 @@ public:
         }
         return false;
     }
-    int firstColumn() const override { return m_parts.front()->firstColumn(); }
 
 private:
     std::vector<std::unique_ptr<FilterNode>> m_parts;
@@ -340,7 +357,6 @@ public:
         const RowStore::Cell cell = rows.cell(row, m_column);
         return cell.tag != RowStore::Tag::Null && test(rows, cell);
     }
-    int firstColumn() const final { return m_column; }
 
 protected:
     virtual bool test(const RowStore &rows, RowStore::Cell cell) const = 0;
@@ -416,6 +432,17 @@ protected:
         QString scratch;
         return matchesPieces(rows.textOf(column(), cell, scratch));
     }
+    // The search boxes' test, run on every keystroke over every row: one
+    // loop, no call through the node per row.
+    void keepMatching(const RowStore &rows, std::vector<int> &candidates) const override
+    {
+        keepWhere(candidates, [&](int row) {
+            const RowStore::Cell cell = rows.cell(row, column());
+            if (cell.tag == RowStore::Tag::Text)
+                return matchesPieces(rows.text(column(), cell));
+            return cell.tag != RowStore::Tag::Null && test(rows, cell);
+        });
+    }
 
 private:
     bool matchesPieces(QStringView text) const
@@ -434,6 +461,8 @@ private:
         }
         // The last piece ends the text and must not reuse what the others took.
         const QString &last = m_pieces.last();
+        if (last.isEmpty()) // the pattern ends with its wildcard, as the search boxes' do
+            return true;
         return text.size() - pos >= last.size() && text.endsWith(last, Qt::CaseInsensitive);
     }
 
@@ -741,9 +770,10 @@ bool CompiledFilter::matches(const RowStore &rows, int row) const
     return !m_root || m_root->matches(rows, row);
 }
 
-int CompiledFilter::firstColumn() const
+void CompiledFilter::keepMatching(const RowStore &rows, std::vector<int> &candidates) const
 {
-    return m_root ? m_root->firstColumn() : -1;
+    if (m_root)
+        m_root->keepMatching(rows, candidates);
 }
 
 } // namespace db

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QVector>
 #include <memory>
+#include <vector>
 
 namespace db {
 
@@ -34,8 +35,10 @@ public:
 
     // Row `row` of `rows`, whose columns are those compiled against.
     bool matches(const RowStore &rows, int row) const;
-    // The column a test of a row reads first, -1 when it reads none.
-    int firstColumn() const;
+    // Of the rows of `rows` numbered in `candidates`, keeps those that
+    // match, in their order: each condition runs over all the rows left by
+    // the ones before it.
+    void keepMatching(const RowStore &rows, std::vector<int> &candidates) const;
 
 private:
     CompiledFilter() = default;

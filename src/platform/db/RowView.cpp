@@ -94,10 +94,12 @@ void RowView::rebuild(const CompiledFilter *filter, const std::vector<SortKey> &
     m_view.resize(size_t(m_rows.rowCount()));
     int kept = 0;
     for (int i = 0; i < m_rows.rowCount(); ++i) {
-        if (!m_deleted[i] && (!filter || filter->matches(m_rows, i)))
+        if (!m_deleted[i])
             m_view[kept++] = i;
     }
     m_view.resize(kept);
+    if (filter)
+        filter->keepMatching(m_rows, m_view);
     sortView(sort);
 }
 
