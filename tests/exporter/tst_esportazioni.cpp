@@ -59,6 +59,7 @@ private Q_SLOTS:
     void storedQueriesOfANewDatabaseRun_data();
     void storedQueriesOfANewDatabaseRun();
     void keyLikeColumnsAreLeftOut();
+    void aQueryOverAMissingTableIsToldInItalian();
     void backspaceOrDeleteClearsTheChoice_data();
     void backspaceOrDeleteClearsTheChoice();
 
@@ -242,6 +243,19 @@ void TestEsportazioni::keyLikeColumnsAreLeftOut()
     ExporterFixture::chooseQuery(QStringLiteral("Visite"));
     QCOMPARE(ExporterFixture::listedColumns(), ExporterFixture::visitColumns());
     QCOMPARE(ExportQuery, ExporterFixture::visitsQuery());
+}
+
+// A stored query over a table that is no longer there: the program's error
+// box says so in Italian, with the engine's words after it.
+void TestEsportazioni::aQueryOverAMissingTableIsToldInItalian()
+{
+    m_fixture->database().exec(QStringLiteral(
+        "insert into QueryCreazioneStampe (Descrizione, Query) values ('Vecchia', 'SELECT Cognome FROM VisiteX')"));
+    form_DB->reopenDefinitions();
+    ExporterFixture::chooseQuery(QStringLiteral("Vecchia"));
+    QCOMPARE(m_fixture->shownMessages(), QStringList{"Esportazioni: La tabella \"VisiteX\" non esiste nel database. "
+                                                     "(no such table: VisiteX)"});
+    QCOMPARE(ExporterFixture::listedColumns(), QStringList());
 }
 
 void TestEsportazioni::backspaceOrDeleteClearsTheChoice_data()

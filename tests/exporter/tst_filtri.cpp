@@ -2,6 +2,7 @@
 // export: its column list, the values it offers, the clause and the
 // description it builds, its refusals, and what the export then writes.
 #include "support/ExporterFixture.h"
+#include "TypedBounds.h"
 
 #include "exporter/Filtri.h"
 #include "exporter/frm1.h"
@@ -42,6 +43,13 @@ void addCondition(const Condition &condition)
     frmFiltri->cmbA->setEditText(condition.to);
     frmFiltri->chkAnd->setChecked(condition.withAnd);
     frmFiltri->BitBtn2->click();
+}
+
+void typeCondition(const Condition &condition)
+{
+    chooseColumn(condition.column);
+    frmFiltri->chkAnd->setChecked(condition.withAnd);
+    TypeBoundsAndAdd(frmFiltri->cmbDA, condition.from, frmFiltri->cmbA, condition.to, frmFiltri->BitBtn2);
 }
 
 QStringList items(const QComboBox &box)
@@ -88,6 +96,10 @@ private Q_SLOTS:
     void lowerBoundNarrowsTheUpperList();
     void clauses_data();
     void clauses();
+    void typedBoundsAreUsedAsTyped_data();
+    void typedBoundsAreUsedAsTyped();
+    void rangesHoldWhatTheListShowsBetweenTheBounds_data();
+    void rangesHoldWhatTheListShowsBetweenTheBounds();
     void refusalsChangeNothing_data();
     void refusalsChangeNothing();
     void azzeraStartsAgain();
@@ -237,6 +249,83 @@ void TestFiltri::clauses()
     QCOMPARE(ExportFilter, clause);
     QCOMPARE(shownDescription, description);
     QCOMPARE(surnamesIn(file), exported);
+}
+
+void TestFiltri::typedBoundsAreUsedAsTyped_data()
+{
+    QTest::addColumn<Condition>("condition");
+    QTest::addColumn<QString>("clause");
+    QTest::addColumn<QStringList>("exported");
+    QTest::newRow("a date without its time") << Condition{"Visita", "04/12/2026", ""}
+        << " Where [Visita] >=#12/4/2026#" << QStringList{"Barbieri"};
+    QTest::newRow("a date without its time as upper bound") << Condition{"Visita", "", "04/12/2026"}
+        << " Where [Visita] <=#12/4/2026 0.0.59#" << QStringList{"Rossi", "D'Amico", "Bianchi", "Verdi"};
+    QTest::newRow("the start of a name") << Condition{"Cognome", "", "Bi"} << " Where [Cognome] <='Bi'"
+        << QStringList{"Barbieri"};
+    QTest::newRow("a name in small letters") << Condition{"Cognome", "rossi", "rossi"}
+        << " Where ([Cognome] >='rossi' AND [Cognome] <='rossi')" << QStringList{"Rossi"};
+    QTest::newRow("yes/no: si in small letters is No") << Condition{"Urgente", "si", ""} << " Where [Urgente] =False"
+        << QStringList{"D'Amico", "Barbieri"};
+}
+
+// What the user types is the bound: the boxes neither complete it from the
+// values nor swap it, when left, for a value spelt with other capitals.
+void TestFiltri::typedBoundsAreUsedAsTyped()
+{
+    QFETCH(Condition, condition);
+    QFETCH(QString, clause);
+    QFETCH(QStringList, exported);
+    m_fixture->database().exec(QStringLiteral(
+        "insert into Visite (Id_Paziente, Cognome, Eta, Urgente, Visita, Annullato) values "
+        "(5, 'Barbieri', 30, 0, '2026-12-04 08:15:00', 0)"));
+    const QString file = m_fixture->outputFile(QStringLiteral("digitate.csv"));
+    QVERIFY(m_fixture->runExport([&] { typeCondition(condition); }, file));
+    QVERIFY2(m_fixture->shownMessages().isEmpty(), qPrintable(m_fixture->shownMessages().join('\n')));
+    QCOMPARE(ExportFilter, clause);
+    QCOMPARE(surnamesIn(file), exported);
+}
+
+void TestFiltri::rangesHoldWhatTheListShowsBetweenTheBounds_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("from an accented capital") << "Àlberti" << "Amato" << QStringList{"Àlberti", "Alessi", "Amato"};
+    QTest::newRow("up to an accented capital") << "" << "Èrcoli"
+        << QStringList{"Àlberti", "Alessi", "Amato", "Bianchi", "D'Amico", "Èrcoli"};
+    QTest::newRow("from an accented capital on") << "Èrcoli" << "" << QStringList{"Èrcoli", "Rossi", "Verdi"};
+    QTest::newRow("beyond every name") << "zzz" << "" << QStringList{};
+}
+
+// The list offers the names in its order, accented capitals beside their
+// plain letters; the export holds the names the list shows between the
+// bounds, whatever their order in the file.
+void TestFiltri::rangesHoldWhatTheListShowsBetweenTheBounds()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QStringList, listed);
+    m_fixture->database().exec(QStringLiteral(
+        "insert into Visite (Id_Paziente, Cognome, Annullato) values "
+        "(5, 'Èrcoli', 0), (6, 'Amato', 0), (7, 'Àlberti', 0), (8, 'Alessi', 0)"));
+    const QString file = m_fixture->outputFile(QStringLiteral("intervallo.csv"));
+    QStringList shown;
+    QVERIFY(m_fixture->runExport([&] {
+        chooseColumn(QStringLiteral("Cognome"));
+        const QStringList values = items(*frmFiltri->cmbDA);
+        const qsizetype first = from.isEmpty() ? 0 : values.indexOf(from);
+        const qsizetype last = to.isEmpty() ? values.size() - 1 : values.indexOf(to);
+        for (qsizetype i = std::max<qsizetype>(first, 0); first >= 0 && i <= last; ++i)
+            shown << values[i];
+        typeCondition({"Cognome", from, to});
+    }, file));
+    QCOMPARE(shown, listed);
+    QStringList exported = surnamesIn(file);
+    std::sort(exported.begin(), exported.end());
+    std::sort(listed.begin(), listed.end());
+    QCOMPARE(exported, listed);
+    QCOMPARE(m_fixture->shownMessages(),
+             listed.isEmpty() ? QStringList{"Messaggio di Avviso: recordset vuoto !"} : QStringList());
 }
 
 void TestFiltri::refusalsChangeNothing_data()

@@ -2,6 +2,7 @@
 // visits; and the job runner in this process, where a test can answer its
 // dialogs.
 #include "support/PrinterFixture.h"
+#include "TypedBounds.h"
 
 #include "platform/ui/BitBtn.h"
 #include "platform/ui/MessageService.h"
@@ -50,6 +51,22 @@ void addCondition(frmFiltro &dialog, const Condition &condition)
     dialog.Command2->click();
 }
 
+void typeCondition(frmFiltro &dialog, const Condition &condition)
+{
+    chooseColumn(dialog, condition.column);
+    dialog.chkAnd->setChecked(condition.withAnd);
+    TypeBoundsAndAdd(dialog.cmbDA, condition.from, dialog.cmbA, condition.to, dialog.Command2);
+}
+
+// Chooses a listed value as a bound, as the mouse does.
+void pick(QComboBox &box, const QString &value)
+{
+    const int index = box.findText(value, Qt::MatchExactly);
+    QVERIFY2(index >= 0, qPrintable(value));
+    box.setCurrentIndex(index);
+    Q_EMIT box.activated(index);
+}
+
 QStringList items(const QComboBox &box)
 {
     QStringList texts;
@@ -75,14 +92,18 @@ private Q_SLOTS:
     void lowerBoundNarrowsTheUpperList();
     void clauses_data();
     void clauses();
+    void typedBoundsAreUsedAsTyped_data();
+    void typedBoundsAreUsedAsTyped();
     void refusals_data();
     void refusals();
     void azzeraStartsAgain();
     void confirmRightAway();
 
     void runnerPrintsOnlyTheFilteredRows();
+    void runnerPrintsTheRangeTheListShows();
     void runnerEndsWhenTheFilterIsNotConfirmed();
-    void runnerShowsTheGenericErrorBox();
+    void runnerShowsTheErrorBox_data();
+    void runnerShowsTheErrorBox();
 
 private:
     // A print request of the visits, filtered, exported to the PDF returned.
@@ -269,6 +290,40 @@ void TestFiltro::clauses()
     QCOMPARE(filteredSurnames(), rows);
 }
 
+void TestFiltro::typedBoundsAreUsedAsTyped_data()
+{
+    QTest::addColumn<Condition>("condition");
+    QTest::addColumn<QString>("clause");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("a date without its time") << Condition{"Visita", "04/12/2026", ""}
+        << " Where [Visita] >= #12/4/2026 0.0.0#" << QStringList{"Barbieri"};
+    QTest::newRow("a date without its time as upper bound") << Condition{"Visita", "", "04/12/2026"}
+        << " Where [Visita] <= #12/4/2026 0.0.0#" << QStringList{"Rossi", "D'Amico", "Bianchi", "Verdi", "Neri"};
+    QTest::newRow("the start of a name") << Condition{"Cognome", "", "Bi"} << " Where [Cognome] <= 'Bi'"
+        << QStringList{"Barbieri"};
+    QTest::newRow("a name in small letters") << Condition{"Cognome", "rossi", "rossi"}
+        << " Where ([Cognome] >= 'rossi' AND [Cognome] <= 'rossi')" << QStringList{"Rossi"};
+    QTest::newRow("yes/no: si in small letters is false") << Condition{"Urgente", "si", ""}
+        << " Where [Urgente] = False" << QStringList{"D'Amico", "Bianchi", "Neri", "Zanetti", "Barbieri"};
+}
+
+// What the user types is the bound: the boxes neither complete it from the
+// values nor swap it, when left, for a value spelt with other capitals.
+void TestFiltro::typedBoundsAreUsedAsTyped()
+{
+    QFETCH(Condition, condition);
+    QFETCH(QString, clause);
+    QFETCH(QStringList, rows);
+    m_program->database().exec(QStringLiteral("insert into Visite (Id_Paziente, Cognome, Eta, Visita, Urgente, "
+                                              "Annullato) values (7, 'Barbieri', 30, '2026-12-04 08:15:00', 0, 0)"));
+    openDialog(VisitsQuery);
+    m_dialog->activateWindow();
+    typeCondition(*m_dialog, condition);
+    QVERIFY2(m_script->messages().isEmpty(), qPrintable(m_script->messages().value(0).text));
+    QCOMPARE(funz::PrintFilter, clause);
+    QCOMPARE(filteredSurnames(), rows);
+}
+
 void TestFiltro::refusals_data()
 {
     QTest::addColumn<bool>("chooseFirst");
@@ -409,6 +464,32 @@ void TestFiltro::runnerPrintsOnlyTheFilteredRows()
     QVERIFY(!funz::DbConnection);
 }
 
+// The names listed between two picked bounds, accented capitals beside
+// their plain letters, are the names printed.
+void TestFiltro::runnerPrintsTheRangeTheListShows()
+{
+    m_program->database().exec(QStringLiteral("insert into Visite (Id_Paziente, Cognome, Eta, Annullato) values "
+                                              "(7, 'Èrcoli', 50, 0), (8, 'Amato', 51, 0), (9, 'Àlberti', 52, 0), "
+                                              "(10, 'Alessi', 53, 0)"));
+    const QString pdf = requestFilteredVisits();
+    QStringList listed;
+    const auto form = runJob([&](frmFiltro &dialog) {
+        chooseColumn(dialog, QStringLiteral("Cognome"));
+        listed = items(*dialog.cmbDA);
+        pick(*dialog.cmbDA, QStringLiteral("Àlberti"));
+        pick(*dialog.cmbA, QStringLiteral("Amato"));
+        dialog.Command2->click();
+        dialog.Command3->click();
+    });
+    QVERIFY(form->Unloaded());
+    QCOMPARE(form->exitCode(), 0);
+    QCOMPARE(listed, (QStringList{"Àlberti", "Alessi", "Amato", "Bianchi", "D'Amico", "Èrcoli", "Neri", "Rossi",
+                                  "Verdi", "Zanetti"}));
+    const QString text = pdfText(pdf);
+    for (const QString &name : listed)
+        QVERIFY2(text.contains(name) == listed.mid(0, 3).contains(name), qPrintable(name + QStringLiteral(" in:\n") + text));
+}
+
 void TestFiltro::runnerEndsWhenTheFilterIsNotConfirmed()
 {
     const QString pdf = requestFilteredVisits();
@@ -422,13 +503,39 @@ void TestFiltro::runnerEndsWhenTheFilterIsNotConfirmed()
     QVERIFY(!QFile::exists(pdf));
 }
 
-void TestFiltro::runnerShowsTheGenericErrorBox()
+void TestFiltro::runnerShowsTheErrorBox_data()
 {
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("mentions");
+    QTest::newRow("a template that is missing") << QStringLiteral("Manca.rpt") << VisitsQuery
+        << QStringLiteral("Errore n. %1\n").arg(stampa::Form1::ReportErrorNumber) << QStringLiteral("Manca.rpt");
+    QTest::newRow("a table that is missing") << QStringLiteral("Visite.rpt")
+        << QStringLiteral("SELECT Cognome FROM VisiteX")
+        << QStringLiteral("Errore n. %1\nLa tabella \"VisiteX\" non esiste nel database. (no such table: VisiteX)")
+               .arg(stampa::Form1::DatabaseErrorNumber)
+        << QStringLiteral("VisiteX");
+    QTest::newRow("a column that is missing") << QStringLiteral("Visite.rpt")
+        << QStringLiteral("SELECT Nessuno FROM Visite")
+        << QStringLiteral("Errore n. %1\nIl campo \"Nessuno\" non esiste nella tabella o nella query. "
+                          "(no such column: Nessuno)")
+               .arg(stampa::Form1::DatabaseErrorNumber)
+        << QStringLiteral("Nessuno");
+}
+
+void TestFiltro::runnerShowsTheErrorBox()
+{
+    QFETCH(QString, report);
+    QFETCH(QString, query);
+    QFETCH(QString, message);
+    QFETCH(QString, mentions);
     funz::DbConnection.reset();
+    m_program->write(QStringLiteral("Visite.rpt"), VisitsTemplate);
     m_program->addRequest({{"Esportazione", "1"},
                            {"FileEsportazione", literal(m_program->file(QStringLiteral("x.pdf")))},
-                           {"NomeReport", literal(m_program->file(QStringLiteral("Manca.rpt")))},
-                           {"Query", literal(VisitsQuery)}});
+                           {"NomeReport", literal(m_program->file(report))},
+                           {"Query", literal(query)}});
     const auto form = runJob([](frmFiltro &) {});
     QVERIFY(form->Unloaded());
     QCOMPARE(form->exitCode(), 1);
@@ -436,9 +543,8 @@ void TestFiltro::runnerShowsTheGenericErrorBox()
     const ui::ShownMessage shown = m_script->messages().first();
     QCOMPARE(shown.title, QStringLiteral("Messaggio di Errore"));
     QCOMPARE(shown.icon, ui::MessageIcon::Error);
-    QVERIFY2(shown.text.startsWith(QStringLiteral("Errore n. %1\n").arg(stampa::Form1::ReportErrorNumber)),
-             qPrintable(shown.text));
-    QVERIFY2(shown.text.contains(QStringLiteral("Manca.rpt")), qPrintable(shown.text));
+    QVERIFY2(shown.text.startsWith(message), qPrintable(shown.text));
+    QVERIFY2(shown.text.contains(mentions), qPrintable(shown.text));
 }
 
 QTEST_MAIN(TestFiltro)

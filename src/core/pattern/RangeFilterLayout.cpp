@@ -22,6 +22,12 @@ void LayOutRangeFilter(QWidget &dialog, const RangeFilterControls &c)
         box->setEditable(true);
         // A typed bound is used as typed; it never becomes a list value.
         box->setInsertPolicy(QComboBox::NoInsert);
+        // Nor is it completed: an editable box completes inline from its
+        // values ("04/12/2026" into the first value of that day, "Ba" into
+        // "Barbieri Mario") and, without regard to case, swaps the text for
+        // a value when the box is left ("si" into "Si"), each time a bound
+        // the user did not write. The values stay a list to pick from.
+        box->setCompleter(nullptr);
         // Longer than any bound taken: a bound too long is refused with a
         // message when it is added, never cut short as it is typed.
         box->lineEdit()->setMaxLength(std::numeric_limits<int>::max());

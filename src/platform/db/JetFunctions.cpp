@@ -693,11 +693,14 @@ int sign(int value)
     return value < 0 ? -1 : (value > 0 ? 1 : 0);
 }
 
-// The order of texts in ORDER BY: as the lists' own sort orders them,
-// letters without regard to accents and case first, then case, then the
-// bytes, so that the order is total. Texts of plain ASCII letters, the
-// most of them, are compared in place without a copy.
-int jetOrderCollation(void *, int aBytes, const void *a, int bBytes, const void *b)
+// How texts compare in the lists' order: letters without regard to accents
+// and case first, then case. The order of ORDER BY (`total`) goes on to the
+// bytes, so that it is total and "ROSSI" always comes before "Rossi"; a
+// range does not, so that a bound taken from a list admits every spelling
+// the list shows as that one value. Texts of plain ASCII letters, the most
+// of them, are compared in place without a copy.
+template <bool total>
+int jetListCollation(void *, int aBytes, const void *a, int bBytes, const void *b)
 {
     const auto *x = static_cast<const unsigned char *>(a);
     const auto *y = static_cast<const unsigned char *>(b);
@@ -717,11 +720,11 @@ int jetOrderCollation(void *, int aBytes, const void *a, int bBytes, const void 
     if (i == common && plainFrom(x, i, aBytes) && plainFrom(y, i, bBytes)) {
         if (aBytes != bBytes)
             return aBytes < bBytes ? -1 : 1;
-        return sign(std::memcmp(x, y, size_t(aBytes)));
+        return total ? sign(std::memcmp(x, y, size_t(aBytes))) : 0;
     }
     const int folded = compareFolded(QString::fromUtf8(reinterpret_cast<const char *>(x), aBytes),
                                      QString::fromUtf8(reinterpret_cast<const char *>(y), bBytes));
-    if (folded != 0)
+    if (folded != 0 || !total)
         return folded;
     const int bytes = std::memcmp(x, y, size_t(common));
     return bytes != 0 ? sign(bytes) : (aBytes == bBytes ? 0 : (aBytes < bBytes ? -1 : 1));
@@ -733,7 +736,9 @@ void registerJetFunctions(sqlite3 *handle)
 {
     if (sqlite3_create_collation_v2(handle, "JETTEXT", SQLITE_UTF16_ALIGNED, nullptr, jetTextCollation, nullptr)
             != SQLITE_OK
-        || sqlite3_create_collation_v2(handle, "JETORDER", SQLITE_UTF8, nullptr, jetOrderCollation, nullptr)
+        || sqlite3_create_collation_v2(handle, "JETORDER", SQLITE_UTF8, nullptr, jetListCollation<true>, nullptr)
+               != SQLITE_OK
+        || sqlite3_create_collation_v2(handle, "JETRANGE", SQLITE_UTF8, nullptr, jetListCollation<false>, nullptr)
                != SQLITE_OK)
         throw Error(QStringLiteral("Impossibile registrare il confronto dei testi: %1")
                         .arg(QString::fromUtf8(sqlite3_errmsg(handle))));

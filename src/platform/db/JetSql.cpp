@@ -1,6 +1,7 @@
 #include "platform/db/JetSql.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/TextFold.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -669,6 +670,32 @@ void foldAccentedComparisons(Nodes &level)
     }
 }
 
+// The first node of the column named just before `at` ("x", "[x]", "T.x")
+// when that column opens a condition (at the start, or after WHERE, AND,
+// OR, ON, HAVING, WHEN), so that the condition can be rewritten whole;
+// -1 otherwise.
+int columnOpeningCondition(const Nodes &level, size_t at)
+{
+    if (at == 0 || !isName(level[at - 1]))
+        return -1;
+    size_t start = at - 1;
+    if (start >= 2 && isSymbol(level[start - 1], ".") && isName(level[start - 2]))
+        start -= 2;
+    static const char *const openers[] = {"where", "and", "or", "on", "having", "when"};
+    const bool opens = start == 0 || std::any_of(std::begin(openers), std::end(openers), [&](const char *w) {
+        return isWord(level[start - 1], w);
+    });
+    return opens ? int(start) : -1;
+}
+
+QString columnName(const Nodes &level, size_t from, size_t to)
+{
+    QString name;
+    for (size_t k = from; k < to; ++k)
+        name += level[k].text;
+    return name;
+}
+
 // The text of a quoted literal.
 QString literalText(const QString &quoted)
 {
@@ -705,22 +732,15 @@ void rangeForPrefixLikes(Nodes &level)
             rangeForPrefixLikes(level[i].inner);
             continue;
         }
-        if (!isWord(level[i], "like") || i == 0 || i + 1 >= level.size() || level[i + 1].kind != Kind::String
-            || !isName(level[i - 1]) || (i + 2 < level.size() && isWord(level[i + 2], "escape")))
+        if (!isWord(level[i], "like") || i + 1 >= level.size() || level[i + 1].kind != Kind::String
+            || (i + 2 < level.size() && isWord(level[i + 2], "escape")))
             continue;
-        size_t start = i - 1;
-        if (start >= 2 && isSymbol(level[start - 1], ".") && isName(level[start - 2]))
-            start -= 2;
-        static const char *const openers[] = {"where", "and", "or", "on", "having", "when"};
-        const bool opensCondition = start == 0 || std::any_of(std::begin(openers), std::end(openers), [&](const char *w) {
-            return isWord(level[start - 1], w);
-        });
+        const int column = columnOpeningCondition(level, i);
         const QString prefix = likePrefix(literalText(level[i + 1].text));
-        if (!opensCondition || prefix.isEmpty())
+        if (column < 0 || prefix.isEmpty())
             continue;
-        QString name;
-        for (size_t k = start; k < i; ++k)
-            name += level[k].text;
+        const size_t start = size_t(column);
+        const QString name = columnName(level, start, i);
         QString upper = prefix;
         upper.back() = QChar(upper.back().unicode() + 1);
         const QString text = QStringLiteral("(%1 >= %2 COLLATE NOCASE AND %1 < %3 COLLATE NOCASE AND %1 LIKE %4)")
@@ -729,6 +749,166 @@ void rangeForPrefixLikes(Nodes &level)
         level.erase(level.begin() + start, level.begin() + i + 2);
         level.insert(level.begin() + start, raw(space, text));
         i = start;
+    }
+}
+
+// A text literal with a letter in it, the bound of a range over text.
+// Dates (by now 'yyyy-mm-dd hh:mm:ss') and numbers written as text hold
+// none and keep comparing as stored.
+bool isTextBound(const Node &node)
+{
+    return node.kind == Kind::String && std::any_of(node.text.begin(), node.text.end(), [](QChar c) {
+        return c.isLetter();
+    });
+}
+
+bool isRangeOperator(const Node &node)
+{
+    return isSymbol(node, "<") || isSymbol(node, ">") || isSymbol(node, "<=") || isSymbol(node, ">=");
+}
+
+// A condition ends where nothing binding tighter than a comparison follows
+// (the blanks that end a text are a node of their own).
+bool endsCondition(const Nodes &level, size_t at)
+{
+    static const char *const closers[] = {"and", "or", "order", "group", "having", "union", "limit",
+                                          "then", "else", "end", "when"};
+    return at >= level.size() || (level[at].kind == Kind::Raw && level[at].text.isEmpty())
+           || isSymbol(level[at], ",")
+           || std::any_of(std::begin(closers), std::end(closers), [&](const char *w) {
+                  return isWord(level[at], w);
+              });
+}
+
+// One bound of a range: the operator and the text literal.
+struct Bound {
+    const Node *op = nullptr;
+    const Node *literal = nullptr;
+};
+
+// A condition in the columns' own order (NOCASE, which their indexes
+// follow) that every text inside the range in the lists' order meets, so
+// that SQLite can walk an index before it compares exactly; empty when
+// there is none. In NOCASE order a text with a letter beyond ASCII comes
+// after every plain one from where that letter stands, while the lists'
+// order reads "Àlberti" as "alberti":
+//   x >= 'Àlberti' in the lists' order -> x >= 'alberti' in NOCASE;
+//   x <= 'Amato'   in the lists' order -> x < 'b' in NOCASE, or x from
+//                                         the first text beyond ASCII;
+// both bounds make one range and that tail, two that an index serves.
+QString indexGuard(const QString &column, const Bound &lower, const Bound &upper)
+{
+    QString from, below;
+    if (lower.literal) {
+        const QString key = sortKey(literalText(lower.literal->text));
+        from = key.left(std::find_if(key.begin(), key.end(), [](QChar c) { return c.unicode() >= 0x80; })
+                        - key.begin());
+    }
+    if (upper.literal) {
+        const QString key = sortKey(literalText(upper.literal->text));
+        if (!key.isEmpty() && key.front().unicode() < 0x7F)
+            below = QChar(key.front().unicode() + 1);
+    }
+    const QString atLeast = QStringLiteral("%1 >= %2 COLLATE NOCASE").arg(column, quotedLiteral(from));
+    const QString beyondAscii = QStringLiteral("%1 >= %2 COLLATE NOCASE").arg(column, quotedLiteral(QString(QChar(0x80))));
+    const QString under = QStringLiteral("%1 < %2 COLLATE NOCASE").arg(column, quotedLiteral(below));
+    if (below.isEmpty())
+        return from.isEmpty() ? QString() : atLeast;
+    if (from.isEmpty())
+        return QStringLiteral("(%1 OR %2)").arg(under, beyondAscii);
+    return QStringLiteral("((%1 AND %2) OR %3)").arg(atLeast, under, beyondAscii);
+}
+
+// The range whole: the guard, then each bound compared exactly.
+QString rangeCondition(const QString &column, const Bound &lower, const Bound &upper)
+{
+    QStringList parts;
+    if (const QString guard = indexGuard(column, lower, upper); !guard.isEmpty())
+        parts << guard;
+    for (const Bound &bound : {lower, upper}) {
+        if (bound.literal)
+            parts << QStringLiteral("%1 %2 %3 COLLATE JETRANGE").arg(column, bound.op->text, bound.literal->text);
+    }
+    return QLatin1Char('(') + parts.join(QLatin1String(" AND ")) + QLatin1Char(')');
+}
+
+bool isLowerOperator(const Node &node)
+{
+    return isSymbol(node, ">") || isSymbol(node, ">=");
+}
+
+// Replaces the nodes [from, to) of a condition by its rewritten text.
+void replaceCondition(Nodes &level, size_t from, size_t to, const QString &text)
+{
+    const QString space = level[from].space;
+    level.erase(level.begin() + from, level.begin() + to);
+    level.insert(level.begin() + from, raw(space, text));
+}
+
+// x >= 'Àlberti', x < 'zzz', x BETWEEN 'Àlberti' AND 'Amato': ranges over
+// text compare in the lists' own order (the ORDER BY's, less its last tie
+// break on the bytes, so that "ROSSI" is inside a range that starts at
+// "Rossi"), through the connection's collation JETRANGE. A range on a
+// column that opens its condition gets an index guard before it, one for
+// both bounds when the upper one follows the lower one ("x >= 'a' AND
+// x <= 'b'", as the filter dialogs write a range); any other range just
+// compares its text bound through JETRANGE.
+void compareRangesAsListed(Nodes &level)
+{
+    static const QString collate = QStringLiteral(" COLLATE JETRANGE");
+    const auto collated = [&](size_t at) { return at < level.size() && isWord(level[at], "collate"); };
+    for (size_t i = 0; i < level.size(); ++i) {
+        if (level[i].kind == Kind::Group) {
+            compareRangesAsListed(level[i].inner);
+            continue;
+        }
+        if (isWord(level[i], "between") && i + 3 < level.size() && isWord(level[i + 2], "and")
+            && isTextBound(level[i + 1]) && isTextBound(level[i + 3]) && !collated(i + 4)) {
+            const size_t name = i > 0 && isWord(level[i - 1], "not") ? i - 1 : i;
+            const int column = columnOpeningCondition(level, name);
+            if (column < 0 || !endsCondition(level, i + 4)) {
+                level[i + 1].text += collate;
+                level[i + 3].text += collate;
+                continue;
+            }
+            static const Node atLeast{Kind::Symbol, QStringLiteral(">="), {}, {}, {}};
+            static const Node atMost{Kind::Symbol, QStringLiteral("<="), {}, {}, {}};
+            const QString text = (name < i ? QStringLiteral("NOT ") : QString())
+                                 + rangeCondition(columnName(level, size_t(column), name),
+                                                  {&atLeast, &level[i + 1]}, {&atMost, &level[i + 3]});
+            replaceCondition(level, size_t(column), i + 4, text);
+            i = size_t(column);
+            continue;
+        }
+        if (!isRangeOperator(level[i]) || i + 1 >= level.size())
+            continue;
+        if (i > 0 && isTextBound(level[i - 1]) && !collated(i)) {
+            level[i - 1].text += collate; // 'Àlberti' <= x
+            continue;
+        }
+        if (!isTextBound(level[i + 1]) || collated(i + 2))
+            continue;
+        const int column = columnOpeningCondition(level, i);
+        if (column < 0 || !endsCondition(level, i + 2)) {
+            level[i + 1].text += collate;
+            continue;
+        }
+        const QString name = columnName(level, size_t(column), i);
+        const Bound first{&level[i], &level[i + 1]};
+        // "x >= 'a' AND x <= 'b'": the upper bound on the same column right after.
+        const size_t second = i + 3 + (i - size_t(column));
+        if (isLowerOperator(level[i]) && second + 1 < level.size() && isWord(level[i + 2], "and")
+            && columnName(level, i + 3, second) == name && isRangeOperator(level[second])
+            && !isLowerOperator(level[second]) && isTextBound(level[second + 1]) && !collated(second + 2)
+            && endsCondition(level, second + 2)) {
+            replaceCondition(level, size_t(column), second + 2,
+                             rangeCondition(name, first, {&level[second], &level[second + 1]}));
+        } else {
+            replaceCondition(level, size_t(column), i + 2,
+                             isLowerOperator(level[i]) ? rangeCondition(name, first, {})
+                                                       : rangeCondition(name, {}, first));
+        }
+        i = size_t(column);
     }
 }
 
@@ -787,6 +967,7 @@ QString translate(const QString &jetSql, bool topLevelLimit)
         rewriteLevel(statement, topLevelLimit, jetSql);
         if (findWord(statement, "create") < 0) {
             foldAccentedComparisons(statement);
+            compareRangesAsListed(statement);
             rangeForPrefixLikes(statement);
             orderTextsAsRead(statement);
         }

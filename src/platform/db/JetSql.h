@@ -27,6 +27,11 @@ namespace db {
 //                                     texts order as the lists' own sort
 //                                     orders them (accents beside plain
 //                                     letters)
+//   x >= 'Àlberti', x < 'zzz',     -> COLLATE JETRANGE, the same order, so
+//   x BETWEEN 'a' AND 'b'             that a range holds the texts the lists
+//                                     show between its bounds; a column that
+//                                     opens its condition also gets a NOCASE
+//                                     guard its index can serve
 // Anything it cannot translate throws db::Error naming the problem.
 QString translateJetSql(const QString &jetSql);
 
@@ -36,8 +41,9 @@ QString translateJetSqlWithoutTopLevelLimit(const QString &jetSql);
 
 // Registers the Jet functions the texts use (IIf, Nz, Format, Year, ...),
 // a LIKE that ignores letter case over every letter, accented ones too, the
-// collation JETTEXT that compares texts the same way, and JETORDER, the
-// order of ORDER BY. Nothing of this is stored in the database file.
+// collation JETTEXT that compares texts the same way, JETORDER, the order
+// of ORDER BY, and JETRANGE, that order for the bounds of a range.
+// Nothing of this is stored in the database file.
 void registerJetFunctions(sqlite3 *handle);
 
 } // namespace db

@@ -3,6 +3,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/JetSql.h"
+#include "platform/db/TextFold.h"
 
 #include <QtTest>
 
@@ -356,6 +357,93 @@ private Q_SLOTS:
             QCOMPARE(db::translateJetSql(unchanged), QString::fromUtf8(unchanged));
         QCOMPARE(run("select count(*) from Pazienti where Cognome like 'RO%' or Cognome like 'bianchi%'"),
                  QStringLiteral("2"));
+    }
+
+    // A range over text holds what the lists show between its bounds: the
+    // rows come out as the lists' own comparison (the client filter's) finds
+    // them, for bounds plain and accented, capitals, beyond every name and
+    // before all, on a column with the NOCASE index of the real schema.
+    void rangesOverTextHoldWhatTheListsShowBetweenTheBounds()
+    {
+        char *error = nullptr;
+        QVERIFY2(sqlite3_exec(m_db,
+                              "CREATE TABLE Nomi (Cognome TEXT(50) COLLATE NOCASE);"
+                              "CREATE INDEX NomiCognome ON Nomi (Cognome);"
+                              "INSERT INTO Nomi VALUES ('Àlberti'), ('Alberti'), ('ALBERTI'), ('Amato'), ('amato'),"
+                              "('Bianchi'), ('Èrcoli'), ('ERCOLI'), ('Ølsen'), ('Zanetti'), ('zzz'), (''), (NULL),"
+                              "('D''Amico'), ('Ämato');",
+                              nullptr, nullptr, &error) == SQLITE_OK,
+                 error);
+        const QStringList names = run("select Cognome from Nomi where Cognome is not null").split(QLatin1Char('\n'));
+        const QStringList bounds = {"Àlberti", "Amato", "AMATO", "zzz", "Ba", "èrcoli", "Ølsen", "a", "D'Amico", "Z"};
+        const QStringList operators = {">=", ">", "<=", "<"};
+        for (const QString &bound : bounds) {
+            const QString literal = QLatin1Char('\'') + QString(bound).replace("'", "''") + QLatin1Char('\'');
+            for (const QString &op : operators) {
+                QStringList expected;
+                for (const QString &name : names) {
+                    const int c = db::compareFolded(name, bound);
+                    if ((op == ">=" && c >= 0) || (op == ">" && c > 0) || (op == "<=" && c <= 0) || (op == "<" && c < 0))
+                        expected << name;
+                }
+                const QString jet = QStringLiteral("select '<' & Cognome & '>' from Nomi where [Cognome] %1 %2")
+                                        .arg(op, literal);
+                const QStringList got = run(jet).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                QStringList wanted;
+                for (const QString &name : expected)
+                    wanted << QLatin1Char('<') + name + QLatin1Char('>');
+                QCOMPARE(QSet<QString>(got.begin(), got.end()), QSet<QString>(wanted.begin(), wanted.end()));
+            }
+        }
+        // The dialogs' ranges over accented capitals and BETWEEN alike.
+        QCOMPARE(run("select Cognome from (select * from Nomi) where ([Cognome] >= 'Àlberti' AND [Cognome] <= 'Amato') "
+                     "order by Cognome"),
+                 QString::fromUtf8("Àlberti\nAmato\namato"));
+        QCOMPARE(run("select Cognome from Nomi where Cognome between 'Àlberti' and 'Amato' order by Cognome"),
+                 QString::fromUtf8("Àlberti\nAmato\namato"));
+        QCOMPARE(run("select count(*) from Nomi where Cognome not between 'Àlberti' and 'Amato'"), QStringLiteral("11"));
+        QCOMPARE(run("select Cognome from Nomi where Cognome >= 'zzz' order by Cognome"), QStringLiteral("zzz\nØlsen"));
+    }
+
+    // The translation: an index guard in the columns' NOCASE order before
+    // the exact comparison where a column opens the condition; the exact
+    // comparison alone elsewhere; dates, numbers and texts with their own
+    // collation as written.
+    void rangesOverTextKeepTheIndex()
+    {
+        QCOMPARE(db::translateJetSql("select * from (select * from Pazienti) Where ([Cognome] >= 'Àlberti' AND "
+                                     "[Cognome] <= 'Amato')"),
+                 QString::fromUtf8("select * from (select * from Pazienti) Where (((([Cognome] >= 'alberti' COLLATE "
+                                   "NOCASE AND [Cognome] < 'b' COLLATE NOCASE) OR [Cognome] >= '\u0080' COLLATE "
+                                   "NOCASE) AND [Cognome] >= 'Àlberti' COLLATE JETRANGE AND [Cognome] <= 'Amato' "
+                                   "COLLATE JETRANGE))"));
+        QCOMPARE(db::translateJetSql("select 1 where Cognome <= 'Amato' and Nome >= 'Zeta'"),
+                 QString::fromUtf8("select 1 where ((Cognome < 'b' COLLATE NOCASE OR Cognome >= '\u0080' COLLATE "
+                                   "NOCASE) AND Cognome <= 'Amato' COLLATE JETRANGE) and (Nome >= 'zeta' COLLATE "
+                                   "NOCASE AND Nome >= 'Zeta' COLLATE JETRANGE)"));
+        QCOMPARE(db::translateJetSql("select 1 where P.Cognome > 'Ølsen' or 'Rossi' <= Nome or Upper(Nome) < 'Rossi'"),
+                 QString::fromUtf8("select 1 where (P.Cognome > 'Ølsen' COLLATE JETRANGE) or 'Rossi' COLLATE JETRANGE "
+                                   "<= Nome or Upper(Nome) < 'Rossi' COLLATE JETRANGE"));
+        QCOMPARE(db::translateJetSql("select 1 where Cognome >= 'Ba' "),
+                 QStringLiteral("select 1 where (Cognome >= 'ba' COLLATE NOCASE AND Cognome >= 'Ba' COLLATE JETRANGE) "));
+        for (const char *unchanged : {"select 1 where Data >= #3/7/2024# and Data <= #3/7/2024 0.0.59#",
+                                      "select 1 where Eta >= 18 and Numero < '12'",
+                                      "select 1 where Cognome >= 'Rossi' collate binary"})
+            QCOMPARE(db::translateJetSql(unchanged).contains(QLatin1String("JETRANGE")), false);
+
+        char *error = nullptr;
+        QVERIFY2(sqlite3_exec(m_db, "CREATE INDEX PazientiCognome ON Pazienti (Cognome COLLATE NOCASE)", nullptr,
+                              nullptr, &error) == SQLITE_OK,
+                 error);
+        for (const char *range : {"Cognome >= 'Ba'", "Cognome <= 'Ba'", "Cognome > 'Àlberti'",
+                                  "Cognome between 'Àlberti' and 'Ba'", "(Cognome >= 'Àlberti' and Cognome <= 'Amato')"}) {
+            sqlite3_stmt *plan = prepare(QStringLiteral("EXPLAIN QUERY PLAN ")
+                                         + db::translateJetSql(QStringLiteral("select * from Pazienti where ") + range));
+            QVERIFY(plan);
+            const QString detail = rowsOf(plan);
+            sqlite3_finalize(plan);
+            QVERIFY2(detail.contains(QLatin1String("INDEX PazientiCognome")), qPrintable(range + (" -> " + detail)));
+        }
     }
 
     // ORDER BY orders texts as they are read: a letter with an accent beside
