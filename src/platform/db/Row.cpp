@@ -50,13 +50,41 @@ void RowStore::replaceValue(int row, int column, const QVariant &value)
     m_target = -1;
 }
 
-// Chunks are never moved once made, so cells stay where they were put; a
-// chunk's cells are left unset until written.
+namespace {
+
+// A copy of `used` items of `block` in a new block of `capacity`.
+template <typename T>
+void regrow(std::unique_ptr<T[]> &block, size_t used, size_t capacity)
+{
+    std::unique_ptr<T[]> grown(new T[capacity]);
+    if (used > 0)
+        std::memcpy(grown.get(), block.get(), used * sizeof(T));
+    block = std::move(grown);
+}
+
+constexpr size_t FirstRoom = 64; // cells or characters: what a one-row query needs
+
+} // namespace
+
+// A column's first chunk of cells, and its first text block, start small
+// and grow to full size as rows come: the forms open many datasets of one
+// row or a few. Later chunks are made full and never move; cells name
+// where their text lies by position, so a block that grows loses nothing.
 void RowStore::put(int column, Tag tag, quint64 bits)
 {
     ColumnCells &cells = m_columns[size_t(column)];
     const size_t row = size_t(m_target >= 0 ? m_target : m_rows);
     const size_t chunk = row >> ChunkShift;
+    if (chunk == 0 && row >= cells.firstChunkRoom) {
+        if (cells.tags.empty()) {
+            cells.tags.emplace_back();
+            cells.payload.emplace_back();
+        }
+        const size_t room = std::min(std::max(FirstRoom, 2 * cells.firstChunkRoom), ChunkMask + 1);
+        regrow(cells.tags[0], cells.firstChunkRoom, room);
+        regrow(cells.payload[0], cells.firstChunkRoom, room);
+        cells.firstChunkRoom = room;
+    }
     while (cells.tags.size() <= chunk) {
         cells.tags.emplace_back(new Tag[ChunkMask + 1]);
         cells.payload.emplace_back(new quint64[ChunkMask + 1]);
@@ -66,17 +94,25 @@ void RowStore::put(int column, Tag tag, quint64 bits)
 }
 
 // Room for `size` characters at the end of the column's texts: what is
-// left of the last block, a new block, or one of its own for a text longer
-// than a block. A text never spans two blocks.
+// left of the last block (the first one grown when it is not yet full
+// size), a new block, or one of its own for a text longer than a block. A
+// text never spans two blocks.
 char16_t *RowStore::reserveText(ColumnCells &cells, qsizetype size, quint64 &offset)
 {
     const size_t block = size_t(cells.textEnd >> TextBlockShift);
     const qsizetype used = qsizetype(cells.textEnd & TextBlockMask);
     if (block < cells.texts.size() && used + size <= TextBlockChars) {
+        if (used + size > cells.lastTextRoom) {
+            const qsizetype room = std::min(std::max(2 * cells.lastTextRoom, used + size), TextBlockChars);
+            regrow(cells.texts[block], size_t(used), size_t(room));
+            cells.lastTextRoom = room;
+        }
         offset = cells.textEnd;
         return cells.texts[block].get() + used;
     }
-    cells.texts.emplace_back(new char16_t[size_t(std::max(size, TextBlockChars))]);
+    const qsizetype room = cells.texts.empty() ? std::max(qsizetype(FirstRoom), size) : std::max(size, TextBlockChars);
+    cells.texts.emplace_back(new char16_t[size_t(room)]);
+    cells.lastTextRoom = room;
     offset = quint64(cells.texts.size() - 1) << TextBlockShift;
     return cells.texts.back().get();
 }

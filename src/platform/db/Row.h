@@ -96,7 +96,9 @@ private:
         std::vector<std::unique_ptr<Tag[]>> tags;
         std::vector<std::unique_ptr<quint64[]>> payload;
         std::vector<std::unique_ptr<char16_t[]>> texts;
-        quint64 textEnd = 0; // where the next text goes: block and position
+        quint64 textEnd = 0;       // where the next text goes: block and position
+        size_t firstChunkRoom = 0; // cells the first chunk holds
+        qsizetype lastTextRoom = 0; // characters the last text block holds
     };
 
     void put(int column, Tag tag, quint64 bits);
