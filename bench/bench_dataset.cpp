@@ -205,7 +205,11 @@ const bool registered = [] {
                  {"BM_SqliteSort", BM_SqliteSort}, {"BM_DatasetSort", BM_DatasetSort}, {"BM_SqliteScan", BM_SqliteScan},
                  {"BM_PlainScan", BM_PlainScan}, {"BM_DatasetFilter", BM_DatasetFilter}, {"BM_SqliteIndexedLike", BM_SqliteIndexedLike},
                  {"BM_DatasetLike", BM_DatasetLike}}) {
-            benchmark::RegisterBenchmark(name, function)->Arg(rows)->Unit(benchmark::kMillisecond);
+            auto *benchmark = benchmark::RegisterBenchmark(name, function)->Arg(rows)->Unit(benchmark::kMillisecond);
+            // The freeing alone takes so little beside the untimed open
+            // before it that the count of runs must not follow its time.
+            if (function == BM_DatasetDestroy)
+                benchmark->Iterations(5);
         }
     }
     return true;
