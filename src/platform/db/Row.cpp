@@ -142,10 +142,20 @@ void RowStore::putUtf8(int column, const char *utf8, qsizetype size)
     ColumnCells &cells = m_columns[size_t(column)];
     quint64 offset = 0;
     char16_t *at = reserveText(cells, size, offset);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const qsizetype length =
-        reinterpret_cast<char16_t *>(decoder.appendToBuffer(reinterpret_cast<QChar *>(at), QByteArrayView(utf8, size)))
-        - at;
+    // Most cells are short and plain ASCII: widened here, byte by byte,
+    // faster than a call into the decoder; any other byte hands the whole
+    // text to it.
+    qsizetype length = 0;
+    while (length < size && static_cast<unsigned char>(utf8[length]) < 0x80) {
+        at[length] = char16_t(utf8[length]);
+        ++length;
+    }
+    if (length < size) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        length = reinterpret_cast<char16_t *>(
+                     decoder.appendToBuffer(reinterpret_cast<QChar *>(at), QByteArrayView(utf8, size)))
+            - at;
+    }
     cells.textEnd = length > TextBlockChars ? ((offset >> TextBlockShift) + 1) << TextBlockShift
                                             : offset + quint64(length);
     put(column, Tag::Text, (offset << LengthBits) | quint64(length));
