@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages the build, the programs and the tests need.
 set -e
-PACKAGES="build-essential cmake qt6-base-dev libsqlite3-dev sqlite3 libbenchmark-dev \
+PACKAGES="build-essential cmake qt6-base-dev libsqlite3-dev sqlite3 libssl-dev libbenchmark-dev \
   libchm-dev fp-utils libsane-dev sane-utils libjpeg-dev \
   libxcb1-dev xdg-utils xvfb xauth poppler-utils cups cups-client printer-driver-cups-pdf \
   qt6-translations-l10n \

@@ -10,11 +10,17 @@
 #include "core/schema/SystemTables.h"
 #include "platform/db/Workgroup.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QThread>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -30,69 +36,6 @@ QString errorText(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
-// The statements of an update script in file order: the text split at
-// every ";" that stands outside a string literal. Pieces holding only
-// blanks and line breaks (the end after the last ";", two ";" in a row)
-// are no statements; the others run as written.
-QStringList updateScriptStatements(const QString &script)
-{
-    QStringList statements;
-    QString piece;
-    QChar quote;
-    for (const QChar c : script) {
-        if (quote.isNull() && c == u';') {
-            if (!piece.trimmed().isEmpty())
-                statements.append(piece);
-            piece.clear();
-            continue;
-        }
-        // A doubled quote inside a literal closes and reopens it, which
-        // leaves the split where it should be.
-        if (quote.isNull() && (c == u'\'' || c == u'"'))
-            quote = c;
-        else if (c == quote)
-            quote = QChar();
-        piece.append(c);
-    }
-    if (!piece.trimmed().isEmpty())
-        statements.append(piece);
-    return statements;
-}
-
-// The first word of a statement, past blanks and SQL comments, in capitals.
-QString firstWord(const QString &statement)
-{
-    int i = 0;
-    const int n = statement.size();
-    while (i < n) {
-        if (statement.at(i).isSpace()) {
-            ++i;
-        } else if (statement.mid(i, 2) == QLatin1String("--")) {
-            while (i < n && statement.at(i) != u'\n')
-                ++i;
-        } else if (statement.mid(i, 2) == QLatin1String("/*")) {
-            const int end = statement.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-        } else {
-            break;
-        }
-    }
-    int end = i;
-    while (end < n && statement.at(end).isLetter())
-        ++end;
-    return statement.mid(i, end - i).toUpper();
-}
-
-// A statement that would end or split the one transaction the script runs
-// in: after it, a later failure could no longer undo what came before.
-bool controlsTransaction(const QString &statement)
-{
-    static const QStringList words{QStringLiteral("BEGIN"),    QStringLiteral("COMMIT"),
-                                   QStringLiteral("END"),      QStringLiteral("ROLLBACK"),
-                                   QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE")};
-    return words.contains(firstWord(statement));
-}
-
 // The update script's text as the system's editors write it: UTF-8, its
 // byte-order mark dropped. A file that is no valid UTF-8 comes from an older
 // editor and is read one byte per character.
@@ -105,6 +48,35 @@ QString readUpdateScript(const QString &path)
     QStringDecoder utf8(QStringConverter::Utf8);
     const QString text = utf8(bytes);
     return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+}
+
+// Several workstations start together over one script: the first to
+// rename it to a name of its own runs it, the others find it gone and leave
+// it alone. The rename is the file system's own atomic step (on a share
+// too), so exactly one workstation wins. Empty when another one won; throws
+// HelperError when the script is there but cannot be renamed.
+QString takeUpdateScript(const QString &path)
+{
+    QString workstation = NomeComputer;
+    workstation.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
+    const QString taken = QStringLiteral("%1.in-esecuzione-%2-%3")
+                              .arg(path, workstation)
+                              .arg(QCoreApplication::applicationPid());
+    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(taken).constData()) == 0)
+        return taken;
+    const int failure = errno;
+    if (failure == ENOENT)
+        return {};
+    throw HelperError(QStringLiteral("Lo script di aggiornamento \"%1\" non può essere preso in carico (%2): nessuna "
+                                     "modifica è stata applicata; controllare i permessi della cartella.")
+                          .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(failure))));
+}
+
+// A script that did not run goes back under its name for the next start;
+// false when it cannot (a new script was placed there meanwhile).
+bool putBackUpdateScript(const QString &taken, const QString &path)
+{
+    return QFile::rename(taken, path);
 }
 
 // The history marks: concluded calendar entries and every work plan of past
@@ -156,22 +128,29 @@ Avvio::Esito Avvio::FormActivate()
 {
     if (m_running)
         return Esito::InCorso;
-    if (!m_completed) {
+    if (!m_esito) {
         m_running = true;
-        bool passwordGiven = false;
-        try {
-            passwordGiven = runSequence();
-        } catch (const std::exception &error) {
-            m_running = false;
-            showError(errorText(error));
-            return Esito::Fallito;
-        }
+        m_esito = runOnce();
         m_running = false;
-        if (!passwordGiven)
-            return Esito::PasswordErrata;
     }
-    m_completed = true;
     notify(m_ui.setBusyCursor, false);
+    return *m_esito;
+}
+
+// The start-up runs once per run of the program, whatever its outcome: a
+// failed one is not retried when a form closes (the update script would run
+// again, the password be asked again); "Lavora in Rete" and the next start
+// are the ways on.
+Avvio::Esito Avvio::runOnce()
+{
+    try {
+        if (!runSequence())
+            return Esito::PasswordErrata;
+    } catch (const std::exception &error) {
+        notify(m_ui.setBusyCursor, false);
+        showError(errorText(error));
+        return Esito::Fallito;
+    }
     return Esito::Completato;
 }
 
@@ -258,33 +237,26 @@ void Avvio::runUpdateScript()
     const QString path = DatabaseFolder(DatabasePath) + QStringLiteral("SQLAggio.sql");
     if (!QFileInfo::exists(path))
         return;
-    const QStringList statements = updateScriptStatements(readUpdateScript(path));
-    for (const QString &statement : statements) {
-        if (controlsTransaction(statement))
-            throw db::Error(QStringLiteral(
-                "Aggiornamento del database non riuscito: lo script \"%1\" contiene l'istruzione "
-                "\"%2\", che non è ammessa perché lo script viene eseguito per intero in una sola "
-                "transazione. Nessuna modifica è stata applicata e lo script è rimasto al suo posto.")
-                                .arg(QDir::toNativeSeparators(path), statement.trimmed()));
-    }
+    const QString taken = takeUpdateScript(path);
+    if (taken.isEmpty())
+        return;
     db::Connection &connection = m_data.Connessione;
-    connection.BeginTrans();
     try {
-        for (const QString &statement : statements)
-            connection.Execute(statement);
+        const QString script = readUpdateScript(taken);
+        connection.BeginTrans();
+        connection.ExecuteScript(script);
         connection.CommitTrans();
     } catch (const std::exception &error) {
         connection.RollbackTrans();
-        throw db::Error(QStringLiteral(
-            "Aggiornamento del database non riuscito: nessuna modifica è stata applicata e lo "
-            "script \"%1\" verrà eseguito di nuovo al prossimo avvio.\n%2")
-                            .arg(QDir::toNativeSeparators(path), errorText(error)));
+        const QString where = putBackUpdateScript(taken, path)
+            ? QStringLiteral("lo script \"%1\" verrà eseguito di nuovo al prossimo avvio").arg(QDir::toNativeSeparators(path))
+            : QStringLiteral("lo script è rimasto nel file \"%1\"").arg(QDir::toNativeSeparators(taken));
+        throw db::Error(QStringLiteral("Aggiornamento del database non riuscito: nessuna modifica è stata applicata e %1.\n%2")
+                            .arg(where, errorText(error)));
     }
-    if (!QFile::remove(path))
-        throw HelperError(QStringLiteral(
-            "Lo script di aggiornamento \"%1\" è stato eseguito ma non può essere eliminato: "
-            "eliminarlo prima di riavviare il programma.")
-                              .arg(QDir::toNativeSeparators(path)));
+    // Under its taken name the script is never run again, even when it
+    // cannot be removed.
+    QFile::remove(taken);
     connection.Close();
     connection.Open();
 }

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class Tform_DB;
 
@@ -51,11 +52,12 @@ public:
 
     Avvio(Tform_DB &data, AvvioUi ui, Clock today = &QDate::currentDate);
 
-    // TForm1::FormActivate: the whole sequence while it has not completed,
-    // else only the cursor reset. An activation that arrives while the
-    // sequence runs (the password prompt closing) does nothing.
+    // TForm1::FormActivate: the whole sequence at the first activation,
+    // then only the cursor reset, with the first activation's outcome. An
+    // activation that arrives while the sequence runs (the password prompt
+    // closing) does nothing.
     Esito FormActivate();
-    bool AvvioCompletato() const { return m_completed; }
+    bool AvvioCompletato() const { return m_esito == Esito::Completato; }
 
     // btnLavoraReteClick once the user has chosen a file: switches the
     // program to that database only when it opens and, when it has one,
@@ -65,6 +67,7 @@ public:
     bool LavoraInRete(const QString &chosenPath);
 
 private:
+    Esito runOnce();
     bool runSequence();
     void readDatabasePath();
     void createDefaultDatabase(const QString &account);
@@ -82,7 +85,7 @@ private:
     Tform_DB &m_data;
     AvvioUi m_ui;
     Clock m_today;
-    bool m_completed = false;
+    std::optional<Esito> m_esito;
     bool m_running = false;
 };
 

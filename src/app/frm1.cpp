@@ -21,7 +21,9 @@
 #include "lab/GrigliaGruppiEsami.h"
 #include "lab/SceltaEsami.h"
 #include "lab/articoli.h"
+#include "core/pattern/ControlConventions.h"
 #include "core/pattern/GridLayouts.h"
+#include "platform/db/Dataset.h"
 #include "platform/help/Help.h"
 #include "platform/system/Desktop.h"
 #include "platform/system/Programs.h"
@@ -66,7 +68,7 @@ constexpr QSize PageGlyphSize(40, 40);
 QDate dateOfText(const QString &text)
 {
     const QDate date = QDate::fromString(text.trimmed(), ui::ItalianLocale::shortDateFormat());
-    if (!date.isValid())
+    if (!date.isValid() || date.year() < db::FirstDateYear)
         throw std::runtime_error(QStringLiteral("'%1' non è una data valida").arg(text).toStdString());
     return date;
 }
@@ -478,7 +480,7 @@ void TForm1::btnAttivitaPianoLavoroClick()
 
 void TForm1::btnArchivioTipologieClick()
 {
-    frmArchivioTipologie->Show();
+    frmArchivioTipologie->ShowAsToolWindowOf(this);
 }
 
 // Every showing starts without search conditions and leaves the shared
@@ -679,14 +681,24 @@ void TForm1::maskDaExit()
 }
 
 // The help videos play from the program folder when they were installed
-// with it, otherwise from the maker's site.
+// with it, otherwise from the video site of the settings file (the maker's
+// site when it names none); with neither the user is told.
 void TForm1::PlayVideo(const QString &fileName)
 {
     const QString local = ProgramFolder() + fileName;
-    if (QFileInfo::exists(local))
+    if (QFileInfo::exists(local)) {
         sys::OpenDocument(local);
-    else
-        sys::OpenAddress(MakerWebAddress() + QStringLiteral("/FilmatoLocale.php?Video=/Video/") + fileName);
+        return;
+    }
+    QString site = VideoSite(ProgramFolder());
+    if (site.isEmpty())
+        site = MakerWebAddress();
+    const QString address = site + QStringLiteral("/FilmatoLocale.php?Video=/Video/") + fileName;
+    sys::OpenAddressOrTell(address, [this, local, address] {
+        ShowError(this, QStringLiteral("Filmato non disponibile: manca il file \"%1\" e l'indirizzo \"%2\" non "
+                                       "si può aprire (nessun programma del computer apre gli indirizzi web).")
+                            .arg(local, address));
+    });
 }
 
 void TForm1::BitBtn5Click() { PlayVideo(QStringLiteral("Tolvanera_Introduzione.mp4")); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Icone.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataSource.h"
@@ -119,6 +120,9 @@ public:
 
     // The save dialog of the company logo export.
     ui::FileDialogOptions SavePictureDialog;
+
+    // The pictures of the exam-group and work-plan editors' row buttons.
+    ListaIconeDocumenti lstIconeDocumenti;
 
     // Takes this workstation's name and sets up SavePictureDialog.
     void FormCreate();

@@ -1,8 +1,13 @@
 #include "core/Icone.h"
 
+#include <QApplication>
+#include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
 #include <QtMath>
 
 namespace {
@@ -269,6 +274,63 @@ void door(QPainter &p)
                              QPointF(37, 33), QPointF(37, 27), QPointF(30, 27)}));
 }
 
+void cross(QPainter &p)
+{
+    p.setPen(QPen(Red, 7, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(12, 12), QPointF(36, 36));
+    p.drawLine(QPointF(36, 12), QPointF(12, 36));
+}
+
+void plus(QPainter &p)
+{
+    p.setPen(inkPen(2));
+    p.setBrush(Green);
+    p.drawPolygon(QPolygonF({QPointF(19, 6), QPointF(29, 6), QPointF(29, 19), QPointF(42, 19), QPointF(42, 29),
+                             QPointF(29, 29), QPointF(29, 42), QPointF(19, 42), QPointF(19, 29), QPointF(6, 29),
+                             QPointF(6, 19), QPointF(19, 19)}));
+}
+
+void pencil(QPainter &p)
+{
+    p.setPen(inkPen(2));
+    p.setBrush(Paper);
+    p.drawRect(QRectF(6, 8, 26, 34));
+    p.setBrush(Orange);
+    p.drawPolygon(QPolygonF({QPointF(36, 6), QPointF(44, 14), QPointF(22, 36), QPointF(12, 40), QPointF(16, 30)}));
+    p.setBrush(Ink);
+    p.drawPolygon(QPolygonF({QPointF(16, 30), QPointF(22, 36), QPointF(12, 40)}));
+}
+
+void magnifier(QPainter &p)
+{
+    p.setPen(QPen(Ink, 7, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(30, 30), QPointF(42, 42));
+    p.setPen(inkPen(3));
+    p.setBrush(Blue.lighter(150));
+    p.drawEllipse(QPointF(20, 20), 13, 13);
+}
+
+void draw(QPainter &p, IconaDocumento icona)
+{
+    switch (icona) {
+    case IconaDocumento::Elimina: cross(p); break;
+    case IconaDocumento::Aggiungi: plus(p); break;
+    case IconaDocumento::Modifica: pencil(p); break;
+    case IconaDocumento::Trova: magnifier(p); break;
+    case IconaDocumento::Etichetta:
+        p.translate(3, 12);
+        p.scale(1.5, 1.5);
+        tag(p, QPointF(0, 0), Orange);
+        break;
+    case IconaDocumento::Etichette:
+        tag(p, QPointF(4, 6), Blue);
+        tag(p, QPointF(10, 16), Green);
+        tag(p, QPointF(16, 26), Orange);
+        break;
+    case IconaDocumento::Stampa: printer(p); break;
+    }
+}
+
 void draw(QPainter &p, Icona icona)
 {
     switch (icona) {
@@ -307,25 +369,80 @@ void draw(QPainter &p, Icona icona)
     }
 }
 
-QPixmap paint(Icona icona, int side)
+template <typename Picture>
+QPixmap paint(Picture picture, int side)
 {
     QPixmap pixmap(side, side);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(qreal(side) / Grid, qreal(side) / Grid);
-    draw(p, icona);
+    draw(p, picture);
     return pixmap;
+}
+
+// A picture painted at the size it is shown, the first time it is shown
+// there: a window pays as it is made only for what it shows, not for every
+// size of every button.
+template <typename Picture>
+class DrawnIcon : public QIconEngine {
+public:
+    explicit DrawnIcon(Picture picture) : m_picture(picture) {}
+
+    QIconEngine *clone() const override { return new DrawnIcon(*this); }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (int side : {16, 24, 32, 40, 48, 64})
+            sizes.append(QSize(side, side));
+        return sizes;
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = qMin(size.width(), size.height());
+        return QSize(side, side);
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
+    {
+        const int side = qMax(1, qMin(size.width(), size.height()));
+        QPixmap &drawn = m_drawn[side];
+        if (drawn.isNull())
+            drawn = ::paint(m_picture, side);
+        if (mode != QIcon::Disabled || !qApp)
+            return drawn;
+        const QStyleOption option;
+        return QApplication::style()->generatedIconPixmap(QIcon::Disabled, drawn, &option);
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+private:
+    Picture m_picture;
+    QHash<int, QPixmap> m_drawn;
+};
+
+template <typename Picture>
+QIcon iconOf(Picture picture)
+{
+    return QIcon(new DrawnIcon<Picture>(picture));
 }
 
 } // namespace
 
 QIcon DisegnaIcona(Icona icona)
 {
-    QIcon icon;
-    for (int side : {16, 24, 32, 40, 48, 64})
-        icon.addPixmap(paint(icona, side));
-    return icon;
+    return iconOf(icona);
+}
+
+QIcon DisegnaIconaDocumento(IconaDocumento icona)
+{
+    return iconOf(icona);
 }
 
 QPixmap DisegnaLogo(const QSize &size)

@@ -28,5 +28,24 @@ enum class Icona {
 
 QIcon DisegnaIcona(Icona icona);
 
+// The pictures of the document image list: the row buttons of the
+// exam-group and work-plan editors.
+enum class IconaDocumento {
+    Elimina,
+    Aggiungi,
+    Modifica,
+    Trova,
+    Etichetta,
+    Etichette,
+    Stampa,
+};
+
+QIcon DisegnaIconaDocumento(IconaDocumento icona);
+
+// The data module's image list lstIconeDocumenti, read by picture.
+struct ListaIconeDocumenti {
+    QIcon operator[](IconaDocumento icona) const { return DisegnaIconaDocumento(icona); }
+};
+
 // The picture of the splash form and of the about box.
 QPixmap DisegnaLogo(const QSize &size);

@@ -402,11 +402,24 @@ void TfrmOpzioni::SpeedButton6Click()
                     ProgramFolder(), "MeteorFileTesto");
 }
 
-// The logo file is outside the program: the desktop's image editor opens
-// it, and the stored logo is neither read nor written.
+// The image editor works on LogoDorn.bmp of the program folder; when the
+// file is not there yet it is written from the stored logo, so that the
+// editor opens the logo instead of nothing.
 void TfrmOpzioni::btnModificaLogoClick()
 {
     const QString file = ProgramFolder() + QStringLiteral("LogoDorn.bmp");
+    if (!QFileInfo::exists(file)) {
+        if (company("Logo")->IsNull()) {
+            ShowError(this, QStringLiteral("Manca il file \"%1\" e in archivio non c'è un logo da modificare: "
+                                           "caricare prima il logo da un file o da uno scanner.")
+                                .arg(file));
+            return;
+        }
+        if (!DBImage1->Picture().save(file, "BMP")) {
+            ShowError(this, QStringLiteral("Impossibile scrivere il logo in \"%1\".").arg(file));
+            return;
+        }
+    }
     if (!sys::OpenDocument(file))
         ShowError(this, QStringLiteral("Impossibile aprire \"%1\": manca il programma che apre le immagini "
                                        "(xdg-open).")

@@ -410,11 +410,13 @@ void TForm1::tickPositions(const QString &positions)
         else
             ignored << field;
     }
-    if (!ignored.isEmpty())
-        Notice(this, QStringLiteral("Attenzione la tabella \"%1\" non ha più tutte le colonne salvate "
-                              "nell'esportazione: le colonne alle posizioni %2 sono state ignorate. "
-                              "Controllare le colonne spuntate e salvare di nuovo.")
-                   .arg(DBLookupComboBox1->Text(), ignored.join(QStringLiteral(", "))));
+    if (ignored.isEmpty())
+        return;
+    const QString which = ignored.size() == 1 ? QStringLiteral("la colonna alla posizione %1 è stata ignorata")
+                                              : QStringLiteral("le colonne alle posizioni %1 sono state ignorate");
+    Notice(this, QStringLiteral("Attenzione la tabella \"%1\" non ha più tutte le colonne salvate "
+                                "nell'esportazione: %2. Controllare le colonne spuntate e salvare di nuovo.")
+                     .arg(DBLookupComboBox1->Text(), which.arg(ignored.join(QStringLiteral(", ")))));
 }
 
 void TForm1::BitBtn4Click()

@@ -8,6 +8,7 @@
 // files. It ends with its "Esci" button or when its window is closed.
 int main(int argc, char **argv)
 {
+    ui::ItalianLocale::prepareEnvironment();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Esportazioni"));
     ui::ItalianLocale::install();

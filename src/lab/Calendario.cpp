@@ -7,7 +7,6 @@
 #include "patients/GrigliaPazienti.h"
 #include "patients/PazientiDettaglio.h"
 #include "platform/db/Dataset.h"
-#include "platform/db/DbError.h"
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupComboBox.h"
@@ -28,22 +27,6 @@ ui::SpeedButton *smallButton(QWidget *parent, const char *name, const char *capt
     button->setHint(QString::fromUtf8(hint));
     button->setFocusPolicy(Qt::NoFocus);
     return button;
-}
-
-// What a date box holds: nothing, a date, or a text that is no date
-// (31/02/2024); value is set for a date.
-enum class TypedDate { Empty, Date, NoDate };
-
-TypedDate typedDate(const ui::DBEdit *box, QDateTime &value)
-{
-    if (box->text().trimmed().isEmpty())
-        return TypedDate::Empty;
-    try {
-        value = db::convertToKind(box->text(), db::FieldKind::DateTime).toDateTime();
-        return TypedDate::Date;
-    } catch (const db::Error &) {
-        return TypedDate::NoDate;
-    }
 }
 
 } // namespace
@@ -114,19 +97,15 @@ void TfrmCalendario::buildFields()
     mainLayout()->addStretch();
 }
 
-// A day that is no date is refused here, before the store would drop it
-// and write the entry with the day it had.
+// The boxes have written their dates by now (a text that is no date was
+// refused by its box); what is left is the order of the two days.
 bool TfrmCalendario::validate()
 {
     if (DBEdit1->text().isEmpty())
         return failValidation(DBEdit1, QStringLiteral("Attenzione manca la Data"));
-    QDateTime day, reminder;
-    if (typedDate(DBEdit1, day) == TypedDate::NoDate)
-        return failValidation(DBEdit1, QStringLiteral("Attenzione la Data non è una data valida"));
-    const TypedDate reminderTyped = typedDate(DBEdit2, reminder);
-    if (reminderTyped == TypedDate::NoDate)
-        return failValidation(DBEdit2, QStringLiteral("Attenzione la Data di avviso non è una data valida"));
-    if (reminderTyped == TypedDate::Date && reminder > day)
+    const db::Dataset &set = dataset();
+    const db::Field *reminder = set.FieldByName(QStringLiteral("DataAvviso"));
+    if (!reminder->IsNull() && reminder->AsDateTime() > set.FieldByName(QStringLiteral("Data"))->AsDateTime())
         return failValidation(DBEdit2, QStringLiteral("Attenzione la Data di avviso è successiva alla data dell'impegno"));
     return true;
 }

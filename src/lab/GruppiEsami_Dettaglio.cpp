@@ -65,6 +65,9 @@ void TfrmGruppiEsami_Dettaglio::buildRows()
     spdInserisciEsami = ToolBar2->add(QStringLiteral("spdInserisciEsami"), QStringLiteral("Aggiungi"),
                                       QStringLiteral("Inserisce un nuovo Record"));
     spdAvantiEsami = ToolBar2->add(QStringLiteral("spdAvantiEsami"), QStringLiteral("Modifica"));
+    spdEliminaEsame->setGlyph(form_DB->lstIconeDocumenti[IconaDocumento::Elimina]);
+    spdInserisciEsami->setGlyph(form_DB->lstIconeDocumenti[IconaDocumento::Aggiungi]);
+    spdAvantiEsami->setGlyph(form_DB->lstIconeDocumenti[IconaDocumento::Modifica]);
     DBGrid1 = Named(new ui::DBGrid(panel), "DBGrid1");
     DBGrid1->setDataSource(&form_DB->SourceVisualizzaGruppiEsami_Righe);
     DBGrid1->Columns().Add(QStringLiteral("Codice"), 84);

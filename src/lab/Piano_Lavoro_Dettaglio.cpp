@@ -83,25 +83,6 @@ std::unique_ptr<db::Dataset> query(const QString &sql)
     return command.Execute();
 }
 
-// The steps in one write transaction: all of them, or on a failure (shown
-// over the form) none, after which `undo` brings the datasets back in line
-// with what the database holds.
-bool inOneTransaction(QWidget *form, const std::function<void()> &steps, const std::function<void()> &undo)
-{
-    db::Connection &connection = form_DB->Connessione;
-    const bool done = RunShowingErrors(form, [&] {
-        connection.BeginTrans();
-        steps();
-        connection.CommitTrans();
-    });
-    if (done)
-        return true;
-    if (connection.inTransaction())
-        connection.RollbackTrans();
-    RunShowingErrors(form, undo);
-    return false;
-}
-
 // The highest number of the plan + 1; 1 for the first patient. Runs inside
 // the write transaction of the new row, so that two workstations never read
 // the same highest number.
@@ -113,6 +94,18 @@ int nextPatientNumber()
         return 1;
     const db::Field *numero = highest->FieldByName(QStringLiteral("Numero"));
     return (numero->IsNull() ? 1 : numero->AsInteger()) + 1;
+}
+
+// One more than the highest row number the current patient's exams have;
+// 1 for the first. Runs inside the write transaction of the new row, as
+// the patient's number does, so that two workstations never read the same.
+int nextExamRowNumber()
+{
+    const auto highest = query(QStringLiteral("SELECT max(NumeroRiga) as Massimo from PianoLavoro_Esami where "
+                                              "PianoLavoroPaziente_Id=")
+                               + keyText(patients()));
+    const db::Field *massimo = highest->FieldByName(QStringLiteral("Massimo"));
+    return massimo->IsNull() ? 1 : massimo->AsInteger() + 1;
 }
 
 // The time of adding as the plan shows it: 9.5 for 09:05.
@@ -158,9 +151,13 @@ void showNewRow(DetailForm *dialog)
     dialog->ShowModal();
 }
 
-ui::SpeedButton *panelButton(Toolbar *bar, const char *name, const char *caption, const char *hint = "")
+// A row button with its picture from the document image list.
+ui::SpeedButton *panelButton(Toolbar *bar, const char *name, const char *caption, IconaDocumento picture,
+                             const char *hint = "")
 {
-    return bar->add(QLatin1String(name), QString::fromUtf8(caption), QString::fromUtf8(hint));
+    ui::SpeedButton *button = bar->add(QLatin1String(name), QString::fromUtf8(caption), QString::fromUtf8(hint));
+    button->setGlyph(form_DB->lstIconeDocumenti[picture]);
+    return button;
 }
 
 } // namespace
@@ -178,6 +175,8 @@ TfrmPiano_Lavoro_Dettaglio::TfrmPiano_Lavoro_Dettaglio(QWidget *parent)
                                                 QStringLiteral("Etichette"), QStringLiteral("Stampa Etichette"));
     spdStampa = ToolBar1->insertBefore(spdIndietro, QStringLiteral("spdStampa"), QStringLiteral("Piano Lavoro"),
                                        QStringLiteral("Stampa Piano di lavoro"));
+    spdStampaEtichette->setGlyph(form_DB->lstIconeDocumenti[IconaDocumento::Etichette]);
+    spdStampa->setGlyph(form_DB->lstIconeDocumenti[IconaDocumento::Stampa]);
     buildHeader();
     auto *panels = new QHBoxLayout;
     panels->addWidget(buildPatientsPanel(), 1);
@@ -243,11 +242,11 @@ QWidget *TfrmPiano_Lavoro_Dettaglio::buildPatientsPanel()
 
     auto *bar = new Toolbar(panel);
     bar->setObjectName(QStringLiteral("ToolBarPazienti"));
-    spdEliminaDett = panelButton(bar, "spdEliminaDett", "Elimina", "Elimina il record corrente ");
-    spdInserisciDett = panelButton(bar, "spdInserisciDett", "Aggiungi", "Inserisce un nuovo Record");
-    SpeedButton1 = panelButton(bar, "SpeedButton1", "Etichette paziente", "Stampa Etichetta");
-    spdStampaMeteor = panelButton(bar, "spdStampaMeteor", "Etichette x tutti", "Stampa Etichetta");
-    spdAvantiDett = panelButton(bar, "spdAvantiDett", "Modifica", "Sava le modifiche effettuate");
+    spdEliminaDett = panelButton(bar, "spdEliminaDett", "Elimina", IconaDocumento::Elimina, "Elimina il record corrente ");
+    spdInserisciDett = panelButton(bar, "spdInserisciDett", "Aggiungi", IconaDocumento::Aggiungi, "Inserisce un nuovo Record");
+    SpeedButton1 = panelButton(bar, "SpeedButton1", "Etichette paziente", IconaDocumento::Etichetta, "Stampa Etichetta");
+    spdStampaMeteor = panelButton(bar, "spdStampaMeteor", "Etichette x tutti", IconaDocumento::Etichette, "Stampa Etichetta");
+    spdAvantiDett = panelButton(bar, "spdAvantiDett", "Modifica", IconaDocumento::Modifica, "Sava le modifiche effettuate");
     layout->addWidget(bar);
     layout->addWidget(DBGrid2, 1);
 
@@ -270,10 +269,10 @@ QWidget *TfrmPiano_Lavoro_Dettaglio::buildExamsPanel()
     // Created in tab order.
     auto *bar = new Toolbar(panel);
     bar->setObjectName(QStringLiteral("ToolBarEsami"));
-    spdEliminaEsame = panelButton(bar, "spdEliminaEsame", "Elimina", "Elimina il record corrente ");
-    spdInserisciEsami = panelButton(bar, "spdInserisciEsami", "Aggiungi", "Inserisce un nuovo Record");
-    spdCerca = panelButton(bar, "spdCerca", "Trova");
-    spdAvantiEsami = panelButton(bar, "spdAvantiEsami", "Modifica");
+    spdEliminaEsame = panelButton(bar, "spdEliminaEsame", "Elimina", IconaDocumento::Elimina, "Elimina il record corrente ");
+    spdInserisciEsami = panelButton(bar, "spdInserisciEsami", "Aggiungi", IconaDocumento::Aggiungi, "Inserisce un nuovo Record");
+    spdCerca = panelButton(bar, "spdCerca", "Trova", IconaDocumento::Trova);
+    spdAvantiEsami = panelButton(bar, "spdAvantiEsami", "Modifica", IconaDocumento::Modifica);
 
     DBGrid1 = new ui::DBGrid(panel);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -402,8 +401,8 @@ void TfrmPiano_Lavoro_Dettaglio::spdStampaClick()
 bool TfrmPiano_Lavoro_Dettaglio::addPatient(const std::function<void(db::Dataset &)> &fill)
 {
     db::Dataset &rows = patients();
-    return inOneTransaction(
-        this,
+    return RunInOneTransaction(
+        this, form_DB->Connessione,
         [&rows, &fill] {
             rows.Insert();
             setField(rows, "PianoLavoro_Id", keyOf(plans()));
@@ -482,8 +481,8 @@ void TfrmPiano_Lavoro_Dettaglio::spdEliminaDettClick()
         this, QStringLiteral("Sei sicuro di voler eliminare il paziente ??"), WarningCaption, ui::MessageButtons::YesNo);
     if (answer != ui::MessageAnswer::Yes)
         return;
-    inOneTransaction(
-        this,
+    RunInOneTransaction(
+        this, form_DB->Connessione,
         [] {
             form_DB->Connessione.Execute(QStringLiteral("delete from PianoLavoro_Esami where PianoLavoroPaziente_Id = ")
                                          + keyText(patients()));
@@ -511,14 +510,14 @@ bool TfrmPiano_Lavoro_Dettaglio::hasPatient()
     return false;
 }
 
-// A new exam row of the current patient, pending; its row number is the
-// count of the patient's rows (the pending one included) plus the offset.
-void TfrmPiano_Lavoro_Dettaglio::startExamRow(int rowNumberAfterCount)
+// A new exam row of the current patient, pending, numbered after the
+// patient's highest row. Inside the write transaction that stores it.
+void TfrmPiano_Lavoro_Dettaglio::startExamRow()
 {
     db::Dataset &rows = exams();
     rows.Insert();
     setField(rows, "Um", 1);
-    setField(rows, "NumeroRiga", rows.RecordCount() + rowNumberAfterCount);
+    setField(rows, "NumeroRiga", nextExamRowNumber());
     setField(rows, "PianoLavoroPaziente_Id", keyOf(patients()));
     setField(rows, "PianoLavoro_Id", keyOf(plans()));
 }
@@ -527,26 +526,29 @@ void TfrmPiano_Lavoro_Dettaglio::spdInserisciEsamiClick()
 {
     if (!hasPatient())
         return;
-    const bool added = RunShowingErrors(this, [this] {
-        startExamRow(1);
-        requireSaved(PostAndLocate(exams(), QStringLiteral("Id")));
-    });
-    if (!added) {
-        RunShowingErrors(this, [] { exams().Cancel(); });
-        return;
-    }
-    showNewRow(frmModifica_PianoLavoro_Esami);
+    const bool added = RunInOneTransaction(
+        this, form_DB->Connessione,
+        [this] {
+            startExamRow();
+            requireSaved(PostAndLocate(exams(), QStringLiteral("Id")));
+        },
+        [] {
+            exams().Cancel();
+            exams().Requery();
+        });
+    if (added)
+        showNewRow(frmModifica_PianoLavoro_Esami);
 }
 
 // One exam row per exam, in the order given, all stored in one
 // transaction; group rows carry the group's code.
 void TfrmPiano_Lavoro_Dettaglio::addExams(const QList<ExamToAdd> &toAdd, const std::optional<QString> &groupCode)
 {
-    inOneTransaction(
-        this,
+    RunInOneTransaction(
+        this, form_DB->Connessione,
         [&] {
             for (const ExamToAdd &exam : toAdd) {
-                startExamRow(0);
+                startExamRow();
                 db::Dataset &rows = exams();
                 setField(rows, "Esame", exam.descrizione);
                 if (groupCode)

@@ -94,7 +94,7 @@ private:
     bool addPatient(const std::function<void(db::Dataset &patients)> &fill);
     void addPatientFromFiscalCode(const QString &code);
     bool hasPatient();
-    void startExamRow(int rowNumberAfterCount);
+    void startExamRow();
     void addExams(const QList<ExamToAdd> &toAdd, const std::optional<QString> &groupCode);
     bool addGroupExams(const QString &groupFilter, const std::optional<QString> &typedCode);
     void handOverLabels(bool everyPatient);

@@ -1,6 +1,7 @@
 #include "lab/articoli.h"
 
 #include "core/DB.h"
+#include "core/helpers/RecordHelpers.h"
 #include "core/pattern/ControlConventions.h"
 #include "core/pattern/GridLayouts.h"
 #include "core/pattern/SearchPanel.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QStringList>
 #include <QVBoxLayout>
 
 TForm2 *Form2 = nullptr;
@@ -171,6 +173,36 @@ void TForm2::spdInserisciClick()
 void TForm2::setInitialValues(db::Dataset &dataset)
 {
     dataset.FieldByName(QStringLiteral("Branca_id"))->SetAsInteger(0);
+}
+
+QString TForm2::deleteQuestion() const
+{
+    const QString exam = QString::number(dataset().FieldByName(QStringLiteral("Id"))->AsLargeInt());
+    db::Command query(dataset().connection());
+    query.CommandText = QStringLiteral(
+        "SELECT DISTINCT GruppoEsami.Codice, GruppoEsami.Descrizione FROM GruppoEsami INNER JOIN GruppoEsami_Righe "
+        "ON GruppoEsami_Righe.Gruppo_Esame_ID = GruppoEsami.Id WHERE GruppoEsami_Righe.Esame_Id = %1 "
+        "ORDER BY GruppoEsami.Codice").arg(exam);
+    const std::unique_ptr<db::Dataset> groupRows = query.Execute();
+    QStringList groups;
+    for (groupRows->First(); !groupRows->Eof(); groupRows->Next())
+        groups << QStringLiteral("%1 (%2)").arg(FieldText(*groupRows, "Codice"), FieldText(*groupRows, "Descrizione"));
+    query.CommandText =
+        QStringLiteral("SELECT DISTINCT PianoLavoro_Id FROM PianoLavoro_Esami WHERE Esame_ID = %1").arg(exam);
+    const int plans = query.Execute()->RecordCount();
+
+    QString question = ListForm::deleteQuestion();
+    if (groups.isEmpty() && plans == 0)
+        return question;
+    question += QStringLiteral("\n");
+    if (!groups.isEmpty())
+        question += (groups.size() == 1 ? QStringLiteral("\nL'esame sarà tolto anche dal gruppo %1.")
+                                        : QStringLiteral("\nL'esame sarà tolto anche dai gruppi %1."))
+                        .arg(groups.join(QStringLiteral(", ")));
+    if (plans > 0)
+        question += plans == 1 ? QStringLiteral("\nL'esame è presente in 1 piano di lavoro.")
+                               : QStringLiteral("\nL'esame è presente in %1 piani di lavoro.").arg(plans);
+    return question;
 }
 
 void TForm2::Contarecords1Click()

@@ -42,6 +42,8 @@ public Q_SLOTS:
 protected:
     DetailForm *detailForm() const override;
     void setInitialValues(db::Dataset &dataset) override;
+    // The groups the exam leaves with it and the work plans that name it.
+    QString deleteQuestion() const override;
 
 private:
     void buildSearchPanel();

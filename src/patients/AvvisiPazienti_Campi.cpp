@@ -136,6 +136,9 @@ bool TfrmAvvisiPazienti_Campi::storeText()
 // next "Indietro" or "Continua" to write.
 void TfrmAvvisiPazienti_Campi::spdIndietroClick()
 {
+    // A text the box cannot take keeps the step open on it.
+    if (m_modified && !RunShowingErrors(this, [] { form_DB->TableTempAvvisi.UpdateRecord(); }))
+        return;
     if (m_modified && storeText())
         m_modified = false;
     Close();

@@ -233,6 +233,10 @@ bool TfrmPazientiDettaglio::validate()
         return failValidation(DBEdit8, QStringLiteral("Attenzione manca il Cognome!"));
     if (DBEdit1->text().isEmpty())
         return failValidation(DBEdit1, QStringLiteral("Attenzione manca il Nome!"));
+    // A new patient whose code was typed or computed without the warning
+    // hears of a duplicate before the record is saved (a warning only).
+    if (spdAnnulla->isVisible() && recordAndCode() != m_warned)
+        warnOfDuplicateCode();
     return true;
 }
 
@@ -354,21 +358,38 @@ void TfrmPazientiDettaglio::Button2Click()
                                        ErrorCaption, ui::MessageButtons::Ok, ui::MessageIcon::Error);
         return;
     }
-    RunShowingErrors(this, [&] {
+    const bool filled = RunShowingErrors(this, [&] {
         set.Edit();
         set.FieldByName(QStringLiteral("CodFiscale"))->SetAsString(code);
     });
     markIdentityChanged();
+    if (filled)
+        warnOfDuplicateCode();
+}
+
+// The record and its code, so that the warning already given for them is
+// not repeated at the save.
+QString TfrmPazientiDettaglio::recordAndCode() const
+{
+    const db::Dataset &set = dataset();
+    return FieldText(set, "ID") + QLatin1Char('|') + FieldText(set, "CodFiscale");
+}
+
+void TfrmPazientiDettaglio::DBEdit11Exit()
+{
+    if (!DBEdit11->text().isEmpty())
+        warnOfDuplicateCode();
 }
 
 // A code already given to other patients is only a warning: it stays and
 // can be saved.
-void TfrmPazientiDettaglio::DBEdit11Exit()
+void TfrmPazientiDettaglio::warnOfDuplicateCode()
 {
     const db::Dataset &set = dataset();
-    if (DBEdit11->text().isEmpty() || !set.Active() || set.FieldByName(QStringLiteral("CodFiscale"))->IsNull())
+    if (!set.Active() || set.FieldByName(QStringLiteral("CodFiscale"))->IsNull())
         return;
     const QString code = FieldText(set, "CodFiscale");
+    m_warned = recordAndCode();
     int others = 0;
     const bool counted = RunShowingErrors(this, [&] {
         db::Command query(&form_DB->Connessione);

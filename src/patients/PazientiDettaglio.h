@@ -89,8 +89,11 @@ private:
     bool takeTheOnlyPostcode(const QString &municipality);
     void listStreets(const QString &municipality);
     void renameInCalendar();
+    void warnOfDuplicateCode();
+    QString recordAndCode() const;
 
     bool m_identityChanged = false;
+    QString m_warned; // recordAndCode() of the last duplicate warning
 };
 
 extern TfrmPazientiDettaglio *frmPazientiDettaglio;

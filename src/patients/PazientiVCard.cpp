@@ -7,6 +7,7 @@
 #include "core/pattern/ControlConventions.h"
 #include "patients/logic/Nominativi.h"
 #include "platform/UserError.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/MessageService.h"
@@ -202,7 +203,9 @@ void VCardImport::run(const QList<Vcard4> &cards)
 
 void VCardImport::importCard(const Vcard4 &card, int number)
 {
-    const QDate birth = ReadVCardDate(card.Birthday);
+    QDate birth = ReadVCardDate(card.Birthday);
+    if (birth.year() < db::FirstDateYear)
+        birth = QDate(); // "00240315" is a slip, not the year 24: the card comes in without it
     if (!card.Birthday.isEmpty() && !birth.isValid())
         note(card, number, QStringLiteral("importato senza la data di nascita \"%1\", che non è una data")
                                .arg(card.Birthday));

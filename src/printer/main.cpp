@@ -7,6 +7,7 @@
 // then ends; a preview stays until the user closes it.
 int main(int argc, char **argv)
 {
+    ui::ItalianLocale::prepareEnvironment();
     QApplication app(argc, argv);
     ui::ItalianLocale::install();
     stampa::Form1 form;

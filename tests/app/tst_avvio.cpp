@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
 #include <QtTest>
+
+#include <cstdio>
 
 namespace {
 
@@ -38,6 +41,23 @@ struct UiRecorder {
 
 QDate fifteenthOfMarch2024() { return QDate(2024, 3, 15); }
 
+// Set in the environment of this program started again as another
+// workstation: its computer name.
+const char WorkstationVariable[] = "TST_AVVIO_POSTAZIONE";
+
+// This program as another workstation: the start-up once over the program
+// folder of the environment, the errors it shows on the standard error,
+// the outcome as the exit code (0 when completed).
+int runAsWorkstation()
+{
+    NomeComputer = qEnvironmentVariable(WorkstationVariable);
+    Tform_DB data;
+    AvvioUi ui;
+    ui.showError = [](const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
+    Avvio avvio(data, ui);
+    return int(avvio.FormActivate());
+}
+
 } // namespace
 
 class TestAvvio : public QObject {
@@ -55,12 +75,15 @@ private Q_SLOTS:
     void startOnConfiguredDatabase();
     void updateScript_data();
     void updateScript();
-    void failingUpdateScriptIsRolledBackAndRetried();
+    void failingUpdateScriptIsRolledBackAndRetriedAtTheNextStart();
     void scriptEndingTheTransactionIsRefused_data();
     void scriptEndingTheTransactionIsRefused();
+    void twoWorkstationsStartingTogetherApplyTheScriptOnce();
     void administratorPassword_data();
     void administratorPassword();
     void activationDuringPasswordPromptDoesNothing();
+    void failedStartIsNotRunAgainByLaterActivations();
+    void emptyDatabaseFileIsRefused();
     void scratchRowsOfThisWorkstationOnly();
     void historyMarks_data();
     void historyMarks();
@@ -69,6 +92,8 @@ private Q_SLOTS:
 
 private:
     void pointAtTestDatabase();
+    QString writeScript(const QByteArray &script);
+    void restart();
     Avvio::Esito start(const Avvio::Clock &today = fifteenthOfMarch2024);
 
     std::unique_ptr<ProgramFolderFixture> m_program;
@@ -105,6 +130,23 @@ void TestAvvio::cleanup()
 void TestAvvio::pointAtTestDatabase()
 {
     m_program->write(QStringLiteral("percorso.txt"), m_database->path().toUtf8() + "\r\n");
+}
+
+QString TestAvvio::writeScript(const QByteArray &script)
+{
+    const QString path = m_database->folder() + QStringLiteral("SQLAggio.sql");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(script) != script.size())
+        qFatal("cannot write the update script");
+    return path;
+}
+
+// The program started anew on the same folders.
+void TestAvvio::restart()
+{
+    m_avvio.reset();
+    m_data = std::make_unique<Tform_DB>();
+    NomeComputer = testWorkstation();
 }
 
 Avvio::Esito TestAvvio::start(const Avvio::Clock &today)
@@ -221,6 +263,20 @@ void TestAvvio::updateScript_data()
     QTest::newRow("one byte per character")
         << QByteArray("insert into TipologiaCalendario (Descrizione) values ('Citt\xE0')")
         << QStringLiteral("Citt\u00E0");
+    QTest::newRow("apostrophes and ; in comments")
+        << QByteArray("-- aggiunge l'avviso; poi la tipologia\r\n"
+                      "insert into TipologiaCalendario (Descrizione) values ('Cardiologia'); /* l'ultima; */\r\n"
+                      "insert into TipologiaCalendario (Descrizione) values ('Neurologia') -- fine")
+        << "Cardiologia|Neurologia";
+    QTest::newRow("a bracketed name with an apostrophe")
+        << QByteArray("insert into TipologiaCalendario ([Descrizione]) select 'Cardiologia' as [l'x];")
+        << "Cardiologia";
+    QTest::newRow("a trigger with BEGIN ... END")
+        << QByteArray("CREATE TRIGGER NuovoAvviso AFTER INSERT ON Avvisi BEGIN\r\n"
+                      "  insert into TipologiaCalendario (Descrizione) values (NEW.Descrizione & ' (avviso)');\r\n"
+                      "END;\r\n"
+                      "insert into Avvisi (Descrizione) values ('Richiamo');")
+        << "Richiamo (avviso)";
 }
 
 void TestAvvio::updateScript()
@@ -228,14 +284,11 @@ void TestAvvio::updateScript()
     QFETCH(QByteArray, script);
     QFETCH(QString, expected);
     pointAtTestDatabase();
-    const QString scriptPath = m_database->folder() + QStringLiteral("SQLAggio.sql");
-    QFile file(scriptPath);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(script);
-    file.close();
+    const QString scriptPath = writeScript(script);
 
-    QCOMPARE(start(), Avvio::Esito::Completato);
+    const Avvio::Esito esito = start();
     QVERIFY2(m_ui.errors.isEmpty(), qPrintable(m_ui.errors.join(u'\n')));
+    QCOMPARE(esito, Avvio::Esito::Completato);
     QCOMPARE(m_database->scalar(QStringLiteral("select group_concat(Descrizione, '|') from "
                                                "(select Descrizione from TipologiaCalendario order by Id)")),
              expected);
@@ -243,42 +296,38 @@ void TestAvvio::updateScript()
     QVERIFY(m_data->Connessione.Connected());
 }
 
-void TestAvvio::failingUpdateScriptIsRolledBackAndRetried()
+void TestAvvio::failingUpdateScriptIsRolledBackAndRetriedAtTheNextStart()
 {
     pointAtTestDatabase();
-    const QString scriptPath = m_database->folder() + QStringLiteral("SQLAggio.sql");
     const QByteArray failing = "insert into TipologiaCalendario (Descrizione) values ('Cardiologia');"
                                "alter table TipologiaCalendario add column Codice TEXT(10);"
                                "insert into TabellaAssente (Descrizione) values ('x');";
-    auto writeScript = [&](const QByteArray &script) {
-        QFile file(scriptPath);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(script);
-    };
-    writeScript(failing);
+    const QString scriptPath = writeScript(failing);
     m_database->exec(QStringLiteral("insert into TempStampa (NomeComputer) values (%1)").arg(sqliteText(testWorkstation())));
 
     QCOMPARE(start(), Avvio::Esito::Fallito);
     QCOMPARE(m_ui.errors.size(), 1);
     QVERIFY2(m_ui.errors.first().contains(QStringLiteral("TabellaAssente")), qPrintable(m_ui.errors.first()));
+    QVERIFY2(m_ui.errors.first().contains(QStringLiteral("al prossimo avvio")), qPrintable(m_ui.errors.first()));
     QCOMPARE(m_database->scalar(QStringLiteral("select count(*) from TipologiaCalendario")), QStringLiteral("0"));
     QCOMPARE(m_database->scalar(QStringLiteral("select count(*) from pragma_table_info('TipologiaCalendario') "
                                                "where name = 'Codice'")),
              QStringLiteral("0"));
     QVERIFY(QFile::exists(scriptPath));
+    QCOMPARE(QDir(m_database->folder()).entryList({QStringLiteral("SQLAggio*")}), QStringList{QStringLiteral("SQLAggio.sql")});
     // The start-up stopped there: the scratch rows are still in place.
     QCOMPARE(m_database->scalar(QStringLiteral("select count(*) from TempStampa")), QStringLiteral("1"));
     QVERIFY(!m_avvio->AvvioCompletato());
 
-    // The next activation starts over and runs the mended script from its
-    // first statement.
+    // The next start runs the mended script from its first statement.
     writeScript(failing.left(failing.lastIndexOf("insert")));
+    restart();
     QCOMPARE(start(), Avvio::Esito::Completato);
     QCOMPARE(m_database->scalar(QStringLiteral("select count(*) from TipologiaCalendario")), QStringLiteral("1"));
     QCOMPARE(m_database->scalar(QStringLiteral("select count(*) from pragma_table_info('TipologiaCalendario') "
                                                "where name = 'Codice'")),
              QStringLiteral("1"));
-    QVERIFY(!QFile::exists(scriptPath));
+    QVERIFY(QDir(m_database->folder()).entryList({QStringLiteral("SQLAggio*")}).isEmpty());
     QCOMPARE(m_database->scalar(QStringLiteral("select count(*) from TempStampa")), QStringLiteral("0"));
 }
 
@@ -292,6 +341,10 @@ void TestAvvio::scriptEndingTheTransactionIsRefused_data()
     QTest::newRow("after a comment") << QByteArray("-- chiude\n/* e annulla */ ROLLBACK");
     QTest::newRow("savepoint") << QByteArray("SAVEPOINT prima");
     QTest::newRow("release") << QByteArray("RELEASE prima");
+    // A quote inside a bracketed name once hid the COMMIT from the check,
+    // and the engine then committed the first insert at every start.
+    QTest::newRow("after a bracketed name with an apostrophe")
+        << QByteArray("select 1 as [l'x]; COMMIT; insert into TabellaInesistente values (1)");
 }
 
 // A statement that ends the script's transaction would leave the first
@@ -300,18 +353,48 @@ void TestAvvio::scriptEndingTheTransactionIsRefused()
 {
     QFETCH(QByteArray, statement);
     pointAtTestDatabase();
-    const QString scriptPath = m_database->folder() + QStringLiteral("SQLAggio.sql");
-    QFile file(scriptPath);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("insert into Avvisi (Descrizione) values ('prima');" + statement
-               + ";insert into Avvisi (Descrizione) values ('dopo');");
-    file.close();
+    const QString scriptPath = writeScript("insert into Avvisi (Descrizione) values ('prima');" + statement
+                                           + ";insert into Avvisi (Descrizione) values ('dopo');");
 
-    QCOMPARE(start(), Avvio::Esito::Fallito);
-    QCOMPARE(m_ui.errors.size(), 1);
-    QVERIFY2(m_ui.errors.first().contains(QStringLiteral("transazione")), qPrintable(m_ui.errors.first()));
-    QCOMPARE(m_database->scalar(QStringLiteral("select count(*) from Avvisi")), QStringLiteral("0"));
-    QVERIFY(QFile::exists(scriptPath));
+    // Refused at this start and at the next: never applied in part.
+    for (int run = 0; run < 2; ++run) {
+        restart();
+        m_ui.errors.clear();
+        QCOMPARE(start(), Avvio::Esito::Fallito);
+        QCOMPARE(m_ui.errors.size(), 1);
+        QVERIFY2(m_ui.errors.first().contains(QStringLiteral("transazione")), qPrintable(m_ui.errors.first()));
+        QCOMPARE(m_database->scalar(QStringLiteral("select count(*) from Avvisi")), QStringLiteral("0"));
+        QVERIFY(QFile::exists(scriptPath));
+    }
+}
+
+// Two workstations opening at the same time over one script (the usual
+// case after an update is placed): one applies it, the other leaves it.
+// The script holds the write lock a while, so that the second reaches it
+// while the first still runs it.
+void TestAvvio::twoWorkstationsStartingTogetherApplyTheScriptOnce()
+{
+    pointAtTestDatabase();
+    writeScript("insert into Avvisi (Descrizione) values ('una volta');\r\n"
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000000) "
+                "SELECT count(*) FROM n;\r\n");
+    QProcess workstations[2];
+    for (int i = 0; i < 2; ++i) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(WorkstationVariable), QStringLiteral("PC%1").arg(i + 1));
+        workstations[i].setProcessEnvironment(environment);
+    }
+    for (QProcess &workstation : workstations)
+        workstation.start(QCoreApplication::applicationFilePath(), {});
+    for (QProcess &workstation : workstations) {
+        QVERIFY(workstation.waitForFinished(60000));
+        QVERIFY2(workstation.exitCode() == int(Avvio::Esito::Completato),
+                 workstation.readAllStandardError().constData());
+        QCOMPARE(workstation.readAllStandardError(), QByteArray());
+    }
+    QCOMPARE(m_database->scalar(QStringLiteral("select count(*) from Avvisi where Descrizione = 'una volta'")),
+             QStringLiteral("1"));
+    QVERIFY(QDir(m_database->folder()).entryList({QStringLiteral("SQLAggio*")}).isEmpty());
 }
 
 void TestAvvio::administratorPassword_data()
@@ -375,6 +458,51 @@ void TestAvvio::activationDuringPasswordPromptDoesNothing()
     QCOMPARE(m_avvio->FormActivate(), Avvio::Esito::Completato);
     QCOMPARE(nested, QList<Avvio::Esito>{Avvio::Esito::InCorso});
     QVERIFY(m_avvio->AvvioCompletato());
+}
+
+// A failed start-up, then a switch to a database with its own password:
+// the prompt is asked once, by the switch, and no activation after it (the
+// prompt closing, a modal form closing) runs the start-up again.
+void TestAvvio::failedStartIsNotRunAgainByLaterActivations()
+{
+    m_program->write(QStringLiteral("percorso.txt"), m_program->file(QStringLiteral("manca/archivio.mdb")).toUtf8() + "\r\n");
+    m_database->exec(QStringLiteral("update opzioni set PasswordAmministratore = %1")
+                         .arg(sqliteText(db::hashPassword(QStringLiteral("Segreta")))));
+    AvvioUi ui = m_ui.ui();
+    QList<Avvio::Esito> nested;
+    ui.askPassword = [&] {
+        ++m_ui.prompts;
+        nested.append(m_avvio->FormActivate());
+        return QStringLiteral("Segreta");
+    };
+    m_avvio = std::make_unique<Avvio>(*m_data, ui, fifteenthOfMarch2024);
+    QCOMPARE(m_avvio->FormActivate(), Avvio::Esito::Fallito);
+    QCOMPARE(m_ui.errors.size(), 1);
+
+    QVERIFY(m_avvio->LavoraInRete(m_database->path()));
+    QCOMPARE(m_avvio->FormActivate(), Avvio::Esito::Fallito);
+    QCOMPARE(m_ui.prompts, 1);
+    QCOMPARE(nested, QList<Avvio::Esito>{Avvio::Esito::Fallito});
+    QCOMPARE(m_ui.errors.size(), 1);
+    QCOMPARE(m_data->Connessione.databasePath(), m_database->path());
+    QCOMPARE(m_program->read(QStringLiteral("percorso.txt")), m_database->path().toUtf8() + "\r\n");
+}
+
+// A failed copy leaves a file of 0 bytes: the engine would take it for an
+// empty database and fill it; the start-up names it and leaves it empty.
+void TestAvvio::emptyDatabaseFileIsRefused()
+{
+    pointAtTestDatabase();
+    QFile file(m_database->path());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.close();
+    writeScript("create table Nuova (Id INTEGER);");
+
+    QCOMPARE(start(), Avvio::Esito::Fallito);
+    QCOMPARE(m_ui.errors.size(), 1);
+    QVERIFY2(m_ui.errors.first().contains(QStringLiteral("non è un database di questo sistema")),
+             qPrintable(m_ui.errors.first()));
+    QCOMPARE(QFileInfo(m_database->path()).size(), 0);
 }
 
 void TestAvvio::scratchRowsOfThisWorkstationOnly()
@@ -510,5 +638,13 @@ void TestAvvio::lavoraInRete()
     }
 }
 
-QTEST_GUILESS_MAIN(TestAvvio)
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    if (qEnvironmentVariableIsSet(WorkstationVariable))
+        return runAsWorkstation();
+    TestAvvio test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_avvio.moc"

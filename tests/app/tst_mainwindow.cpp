@@ -79,6 +79,7 @@ private Q_SLOTS:
     void firstActivation();
     void administratorPasswordPrompt_data();
     void administratorPasswordPrompt();
+    void failedStartThenLavoraInReteAsksThePasswordOnce();
 
     void printButtons_data();
     void printButtons();
@@ -330,6 +331,59 @@ void TestMainWindow::administratorPasswordPrompt()
         QVERIFY(ApplicationTerminated());
 }
 
+// After a failed start-up (percorso.txt naming a missing database), "Lavora
+// in Rete" to a database with an administrator password asks it once; the
+// prompt closing and a modal form closing afterwards activate the window
+// again without running the start-up again.
+void TestMainWindow::failedStartThenLavoraInReteAsksThePasswordOnce()
+{
+    m_program->write(QStringLiteral("percorso.txt"), m_program->file(QStringLiteral("manca/archivio.mdb")).toUtf8() + "\r\n");
+    m_database->exec(QStringLiteral("update opzioni set PasswordAmministratore = %1")
+                         .arg(sqliteText(db::hashPassword(QStringLiteral("Segreta")))));
+    createForms();
+    int prompts = 0;
+    std::function<void()> answer = [&] {
+        if (!frmPass->isVisible()) {
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        ++prompts;
+        QTest::keyClicks(frmPass->Edit1, QStringLiteral("Segreta"));
+        QTest::keyClick(frmPass->Edit1, Qt::Key_Return);
+    };
+    Form1->Show();
+    QVERIFY(!Form1->AvvioCompletato());
+    const auto errorsShown = [this] {
+        int errors = 0;
+        for (const ui::ShownMessage &message : m_script->messages())
+            errors += message.icon == ui::MessageIcon::Error;
+        return errors;
+    };
+    QCOMPARE(errorsShown(), 1);
+
+    m_script->chooseFile(m_database->path());
+    QTimer::singleShot(0, answer);
+    Form1->btnLavoraRete->click();
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    std::function<void()> leaveOptions = [&] {
+        if (!frmOpzioni->isVisible()) {
+            QTimer::singleShot(10, leaveOptions);
+            return;
+        }
+        frmOpzioni->spdIndietro->click();
+    };
+    QTimer::singleShot(0, leaveOptions);
+    Form1->btnAttivitaOpzioni->click();
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+
+    QCOMPARE(prompts, 1);
+    QCOMPARE(errorsShown(), 1);
+    QCOMPARE(form_DB->Connessione.databasePath(), m_database->path());
+    QCOMPARE(m_program->read(QStringLiteral("percorso.txt")), m_database->path().toUtf8() + "\r\n");
+}
+
 void TestMainWindow::printButtons_data()
 {
     QTest::addColumn<QString>("button");
@@ -426,6 +480,7 @@ void TestMainWindow::historyViewChecks_data()
                                << "Attenzione E' necessario che la data di inizio e la data di fine abbiano lo stesso anno...";
     QTest::newRow("partly typed") << calendar << "010220" << "31122024" << "'01/02/20  ' non è una data valida";
     QTest::newRow("no such day") << plans << "31022024" << "31122024" << "'31/02/2024' non è una data valida";
+    QTest::newRow("year of leading zeros") << calendar << "01020024" << "31120024" << "'01/02/0024' non è una data valida";
     QTest::newRow("work plans of one year") << plans << "01022024" << "31122024" << "";
     QTest::newRow("calendar of one year") << calendar << "01022024" << "31122024" << "";
 }
@@ -641,6 +696,12 @@ void TestMainWindow::typesHubOpensBesideTheWindow()
     Form1->btnArchivioTipologie->click();
     QVERIFY(frmArchivioTipologie->isVisible());
     QVERIFY(!frmArchivioTipologie->isModal());
+    // A tool window of the main window: kept in front of it, not behind.
+    QCOMPARE(frmArchivioTipologie->windowType(), Qt::Tool);
+    QCOMPARE(frmArchivioTipologie->windowHandle()->transientParent(), Form1->windowHandle());
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QVERIFY(frmArchivioTipologie->isVisible());
     // "Categorie Pazienti" opens every category and leaves no search behind.
     m_database->exec(QStringLiteral("insert into PazientiCategoria (Descrizione) values ('Adulti'), ('Bambini')"));
     form_DB->TableCategoriePazienti.Requery();
@@ -802,22 +863,46 @@ void TestMainWindow::lavoraInRete()
 void TestMainWindow::videoHelp_data()
 {
     QTest::addColumn<bool>("installed");
-    QTest::newRow("video in the program folder") << true;
-    QTest::newRow("video from the maker's site") << false;
+    QTest::addColumn<QByteArray>("site");   // of the settings file
+    QTest::addColumn<QByteArray>("opener"); // "records", "refuses" (no handler), or none at all
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<bool>("told");
+    const QString onMakersSite = MakerWebAddress() + QStringLiteral("/FilmatoLocale.php?Video=/Video/Griglie.mp4");
+    QTest::newRow("video in the program folder") << true << QByteArray() << QByteArray("records")
+                                                 << QStringLiteral("Griglie.mp4") << false;
+    QTest::newRow("video from the maker's site") << false << QByteArray() << QByteArray("records") << onMakersSite
+                                                 << false;
+    QTest::newRow("video from the site of the settings file")
+        << false << QByteArray("https://video.studio.example") << QByteArray("records")
+        << QStringLiteral("https://video.studio.example/FilmatoLocale.php?Video=/Video/Griglie.mp4") << false;
+    QTest::newRow("no program opens web addresses") << false << QByteArray() << QByteArray("refuses") << onMakersSite
+                                                    << true;
+    QTest::newRow("no opener at all") << false << QByteArray() << QByteArray() << QString() << true;
 }
 
 // The desktop's opener is a stand-in on the search path that writes down
-// what it was asked to open.
+// what it was asked to open, and ends as xdg-open does when the desktop has
+// no program for the address.
 void TestMainWindow::videoHelp()
 {
     QFETCH(bool, installed);
+    QFETCH(QByteArray, site);
+    QFETCH(QByteArray, opener);
+    QFETCH(QString, opened);
+    QFETCH(bool, told);
     const QString record = m_program->file(QStringLiteral("aperto.txt"));
     QVERIFY(QDir().mkpath(m_program->file(QStringLiteral("bin"))));
-    m_program->write(QStringLiteral("bin/xdg-open"),
-                     "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record.toUtf8() + ".tmp\" && /bin/mv \"" + record.toUtf8()
-                         + ".tmp\" \"" + record.toUtf8() + "\"\n");
-    QFile::setPermissions(m_program->file(QStringLiteral("bin/xdg-open")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!opener.isEmpty()) {
+        m_program->write(QStringLiteral("bin/xdg-open"),
+                         "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record.toUtf8() + ".tmp\" && /bin/mv \""
+                             + record.toUtf8() + ".tmp\" \"" + record.toUtf8() + "\"\n"
+                             + (opener == "refuses" ? "exit 3\n" : ""));
+        QFile::setPermissions(m_program->file(QStringLiteral("bin/xdg-open")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    if (!site.isEmpty())
+        m_program->write(QStringLiteral("Tolvanera.ini"), m_program->read(QStringLiteral("Tolvanera.ini"))
+                                                              + "[Video]\nSito=" + site + "\n");
     if (installed)
         m_program->write(QStringLiteral("Griglie.mp4"), "video");
     const QByteArray path = qgetenv("PATH");
@@ -825,13 +910,21 @@ void TestMainWindow::videoHelp()
     showMainWindow();
 
     Form1->BitBtn9->click();
-    QTRY_VERIFY(QFile::exists(record));
+    if (told)
+        QTRY_COMPARE(m_script->messages().size(), 1);
+    else
+        QTRY_VERIFY(QFile::exists(record));
     qputenv("PATH", path);
-    QCOMPARE(m_program->read(QStringLiteral("aperto.txt")),
-             (installed ? m_program->file(QStringLiteral("Griglie.mp4"))
-                        : MakerWebAddress() + QStringLiteral("/FilmatoLocale.php?Video=/Video/Griglie.mp4"))
-                     .toUtf8()
-                 + "\n");
+    if (!opened.isEmpty())
+        QCOMPARE(m_program->read(QStringLiteral("aperto.txt")),
+                 (installed ? m_program->file(opened) : opened).toUtf8() + "\n");
+    if (told)
+        QVERIFY(m_script->messages()
+                    .constFirst()
+                    .text.startsWith(QStringLiteral("Filmato non disponibile: manca il file \"")
+                                + m_program->file(QStringLiteral("Griglie.mp4"))));
+    else
+        QVERIFY(m_script->messages().isEmpty());
 }
 
 void TestMainWindow::ctrlDTogglesCompanyButton()

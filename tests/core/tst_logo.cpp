@@ -260,13 +260,40 @@ private Q_SLOTS:
         QCOMPARE(storedLogo(), before);
     }
 
-    // The image editor opens the logo file of the program folder.
+    // The image editor opens the logo file of the program folder: a file
+    // already there as it is, a missing one written from the stored logo
+    // first; with neither, the user is told and nothing opens.
+    void editorOpensTheLogoFile_data()
+    {
+        QTest::addColumn<bool>("fileThere");
+        QTest::addColumn<bool>("logoStored");
+        QTest::newRow("the file there") << true << true;
+        QTest::newRow("the file written from the stored logo") << false << true;
+        QTest::newRow("no file, no logo") << false << false;
+    }
     void editorOpensTheLogoFile()
     {
+        QFETCH(bool, fileThere);
+        QFETCH(bool, logoStored);
+        const QString file = f->program().file(QStringLiteral("LogoDorn.bmp"));
+        if (fileThere)
+            QVERIFY(twoColours(QSize(10, 10)).save(file, "BMP"));
+        if (logoStored)
+            storeLogo(twoColours());
         showForm();
-        QCOMPARE(f->openedByDesktop([&] { form().Button1->click(); }),
-                 f->program().file(QStringLiteral("LogoDorn.bmp")));
+        const QString opened = f->openedByDesktop([&] { form().Button1->click(); });
+        if (!logoStored) {
+            QCOMPARE(opened, QStringLiteral("(not opened)"));
+            QCOMPARE(f->shownMessages().size(), 1);
+            QVERIFY(f->shownMessages().constFirst().contains(QStringLiteral("Manca il file")));
+            QVERIFY(!QFile::exists(file));
+            return;
+        }
+        QCOMPARE(opened, file);
         QVERIFY(f->script().messages().isEmpty());
+        const QImage written(file);
+        QCOMPARE(written.size(), fileThere ? QSize(10, 10) : QSize(60, 40)); // a file there is not replaced
+        QCOMPARE(written.pixel(written.width() - 1, 0), qRgb(0, 0, 255));
     }
 };
 

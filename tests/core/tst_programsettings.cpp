@@ -20,6 +20,7 @@ private Q_SLOTS:
     void accountMissing();
     void accountPresent();
     void installedSettingsAreOwnerOnly();
+    void videoSite();
     void programFolderFromEnvironment();
 
 private:
@@ -59,6 +60,10 @@ void TestProgramSettings::readDatabasePath_data()
         << QByteArray("  \t/srv/dati/archivio.mdb   \r\n\r\n") << "/srv/dati/archivio.mdb";
     QTest::newRow("inner blanks kept") << QByteArray("/srv/dati studio/archivio.mdb") << "/srv/dati studio/archivio.mdb";
     QTest::newRow("UTF-8") << QByteArray("/srv/citt\xC3\xA0/archivio.mdb\r\n") << QStringLiteral("/srv/citt\u00E0/archivio.mdb");
+    QTest::newRow("only the first line counts")
+        << QByteArray("/srv/dati/archivio.mdb\r\nsecond line\r\n") << "/srv/dati/archivio.mdb";
+    QTest::newRow("first line after blank ones, blanks after it")
+        << QByteArray("\r\n  \r\n/srv/dati/archivio.mdb  \nC:\\vecchio\\archivio.mdb") << "/srv/dati/archivio.mdb";
     QTest::newRow("only blanks") << QByteArray("   \r\n ") << "";
     QTest::newRow("empty") << QByteArray() << "";
 }
@@ -130,6 +135,16 @@ void TestProgramSettings::installedSettingsAreOwnerOnly()
     QCOMPARE(QFile::permissions(installed) & 0x0777 /* user, group, others */,
              QFileDevice::ReadUser | QFileDevice::WriteUser);
     QVERIFY(!WorkgroupAccount(qEnvironmentVariable("PROGRAM_FOLDER") + u'/').isEmpty());
+    QCOMPARE(VideoSite(qEnvironmentVariable("PROGRAM_FOLDER") + u'/'), QStringLiteral("https://www.tolvanera.example"));
+}
+
+// The video site of its own section; none without the section.
+void TestProgramSettings::videoSite()
+{
+    writeFile(QStringLiteral("Tolvanera.ini"), "[Database]\r\nAccount=a b\r\nSito=no\r\n");
+    QCOMPARE(VideoSite(m_folder), QString());
+    writeFile(QStringLiteral("Tolvanera.ini"), "[Database]\r\nAccount=a b\r\n[Video]\r\nSito = https://v.example \r\n");
+    QCOMPARE(VideoSite(m_folder), QStringLiteral("https://v.example"));
 }
 
 void TestProgramSettings::programFolderFromEnvironment()

@@ -88,6 +88,7 @@ void TestTextHelpers::jetDateRejectsNonDates_data()
     QTest::newRow("month first") << "12/31/2024";
     QTest::newRow("no such hour") << "01/02/2025 25:00";
     QTest::newRow("words") << "domani";
+    QTest::newRow("year of leading zeros") << "15/03/0024";
 }
 
 void TestTextHelpers::jetDateRejectsNonDates()

@@ -74,6 +74,7 @@ private Q_SLOTS:
     void cercaListChooses();
     void cancellaDeletesOnlyWhenConfirmed();
     void definitionWhoseQueryIsGone();
+    void positionsBeyondTheColumnsAreIgnored_data();
     void positionsBeyondTheColumnsAreIgnored();
     void resetClearsTheWindow();
 
@@ -440,16 +441,29 @@ void TestEsportazioni::definitionWhoseQueryIsGone()
     QCOMPARE(ExporterFixture::listedColumns(), QStringList());
 }
 
+void TestEsportazioni::positionsBeyondTheColumnsAreIgnored_data()
+{
+    QTest::addColumn<QString>("positions");
+    QTest::addColumn<QStringList>("ticked");
+    QTest::addColumn<QString>("ignored");
+    QTest::newRow("two") << "1 9 x 5 " << QStringList{"Note", "Visita"}
+                         << "le colonne alle posizioni 9, x sono state ignorate";
+    QTest::newRow("one") << "1 9 " << QStringList{"Note"} << "la colonna alla posizione 9 è stata ignorata";
+}
+
 void TestEsportazioni::positionsBeyondTheColumnsAreIgnored()
 {
+    QFETCH(QString, positions);
+    QFETCH(QStringList, ticked);
+    QFETCH(QString, ignored);
     save(QStringLiteral("Mensile"), QStringLiteral("Visite"), {"Cognome"});
-    m_fixture->database().exec(QStringLiteral("update DatiReportRighe set Valore = '1 9 x 5 ' where Campo = 'Campi'"));
+    m_fixture->database().exec(
+        QStringLiteral("update DatiReportRighe set Valore = '%1' where Campo = 'Campi'").arg(positions));
     Form1->BitBtn1->click();
-    QCOMPARE(tickedColumns(), (QStringList{"Note", "Visita"}));
+    QCOMPARE(tickedColumns(), ticked);
     QCOMPARE(m_fixture->shownMessages(),
              QStringList{"Messaggio di Avviso: Attenzione la tabella \"Visite\" non ha più tutte le colonne salvate "
-                         "nell'esportazione: le colonne alle posizioni 9, x sono state ignorate. Controllare le "
-                         "colonne spuntate e salvare di nuovo."});
+                         "nell'esportazione: " + ignored + ". Controllare le colonne spuntate e salvare di nuovo."});
 }
 
 void TestEsportazioni::resetClearsTheWindow()

@@ -321,6 +321,35 @@ private Q_SLOTS:
         QCOMPARE(f->shownMessages().size(), 1); // no question for the exam just added
     }
 
+    // The question says what the exam is part of: its groups lose it.
+    void eliminaNamesTheGroupsAndPlansOfTheExam_data()
+    {
+        QTest::addColumn<int>("exam");
+        QTest::addColumn<QString>("question");
+        const QString plain = QStringLiteral("Sei sicuro di voler eliminare l'esame");
+        QTest::newRow("in nothing") << 9 << plain;
+        QTest::newRow("in one group and one plan")
+            << 12 << plain + "\n\nL'esame sarà tolto anche dal gruppo G1 (Controllo base).\n"
+                             "L'esame è presente in 1 piano di lavoro.";
+        QTest::newRow("in two groups and two plans")
+            << 7 << plain + "\n\nL'esame sarà tolto anche dai gruppi G1 (Controllo base), G2 (Cuore).\n"
+                            "L'esame è presente in 2 piani di lavoro.";
+    }
+    void eliminaNamesTheGroupsAndPlansOfTheExam()
+    {
+        QFETCH(int, exam);
+        QFETCH(QString, question);
+        f->exec(QStringLiteral(
+            "insert into GruppoEsami_Righe (Gruppo_Esame_ID, Esame_Id, Ordine) values (2, 7, 1);"
+            "insert into PianoLavoro_Esami (PianoLavoro_Id, PianoLavoroPaziente_Id, Esame_ID, Esame) values"
+            " (1, 1, 12, 'Elettrocardiogramma'), (1, 1, 7, 'Emocromo'), (1, 2, 7, 'Emocromo'), (2, 3, 7, 'Emocromo');"));
+        f->locateExam(exam);
+        f->script().answer(MessageAnswer::No);
+        inArchive([&] { list().spdElimina->click(); });
+        QCOMPARE(f->shownMessages(), QStringList{QStringLiteral("Messaggio di avviso: ") + question});
+        QCOMPARE(f->scalar(QStringLiteral("select count(*) from Esami where Id = %1").arg(exam)), QStringLiteral("1"));
+    }
+
     void eliminaAsksFirst()
     {
         f->locateExam(12);
@@ -332,7 +361,8 @@ private Q_SLOTS:
             list().spdElimina->click();
             list().spdIndietro->click();
         });
-        QCOMPARE(f->shownMessages(), QStringList(2, "Messaggio di avviso: Sei sicuro di voler eliminare l'esame"));
+        QCOMPARE(f->shownMessages(), QStringList(2, "Messaggio di avviso: Sei sicuro di voler eliminare l'esame\n\n"
+                                                    "L'esame sarà tolto anche dal gruppo G1 (Controllo base)."));
         QCOMPARE(f->scalar(QStringLiteral("select count(*) from Esami where Id = 12")), QStringLiteral("0"));
         QCOMPARE(f->exams().FieldByName(QStringLiteral("Id"))->AsInteger(), 9); // the one before
     }

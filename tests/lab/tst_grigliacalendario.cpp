@@ -323,8 +323,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("message");
-        QTest::newRow("day") << "DBEdit1" << "Attenzione la Data non è una data valida";
-        QTest::newRow("reminder") << "DBEdit2" << "Attenzione la Data di avviso non è una data valida";
+        QTest::newRow("day") << "DBEdit1" << "Data: 31/02/2024 non è una data valida: scrivere la data come gg/mm/aaaa.";
+        QTest::newRow("reminder") << "DBEdit2"
+                                  << "Data avviso: 31/02/2024 non è una data valida: scrivere la data come gg/mm/aaaa.";
     }
     void impossibleDatesAreRefusedBeforeAnythingIsStored()
     {
@@ -435,7 +436,8 @@ private Q_SLOTS:
             if (!stillOpen)
                 return;
             QCOMPARE(writes(), 0);
-            entry().DBEdit2->clear();
+            entry().DBEdit2->selectAll();
+            QTest::keyClick(entry().DBEdit2, Qt::Key_Delete);
             entry().spdIndietro->click(); // an empty reminder passes
             QVERIFY(!entry().isVisible());
         }));

@@ -82,6 +82,19 @@ private Q_SLOTS:
         QCOMPARE(form_DB->TableGruppiEsamiRighe.RecordCount(), 3);
     }
 
+    // The rows' tool bar shows the document pictures under its captions,
+    // on framed buttons like every tool bar's.
+    void theRowButtonsHaveTheirPictures()
+    {
+        const QWidget *rowBar = editor().findChild<QWidget *>(QStringLiteral("ToolBar2"));
+        QVERIFY(rowBar);
+        QCOMPARE(LabFixture::buttonLooks(rowBar),
+                 (QStringList{"Elimina+picture", "Aggiungi+picture", "Modifica+picture"}));
+        QCOMPARE(LabFixture::differentPictures(rowBar), 3);
+        QVERIFY(!LabFixture::buttonLooks(editor().findChild<QWidget *>(QStringLiteral("ToolBar1")))
+                     .join(QLatin1Char(',')).contains(QStringLiteral("flat")));
+    }
+
     void theListSearchesAsTheUserTypes()
     {
         PatientsFixture::typeInto(list().Edit2, QStringLiteral("Cu"));

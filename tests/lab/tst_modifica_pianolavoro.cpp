@@ -103,6 +103,21 @@ private Q_SLOTS:
                  QStringLiteral("1 Rossi -,1 Bianchi digiuno"));
     }
 
+    // Both small dialogs show their whole caption in the title bar.
+    void titlesAreNeverCut()
+    {
+        openPlanWithOnePatient();
+        f->addGroupByCode(QStringLiteral("D'1"));
+        const auto wideEnough = [](ui::Form &form) {
+            QVERIFY2(form.width() >= form.TitleWidth(), qPrintable(form.windowTitle()));
+            form.Close();
+        };
+        QVERIFY(PatientsFixture::whileShown(&patient(), [&] { f->editor().spdAvantiDett->click(); },
+                                            [&] { wideEnough(patient()); }));
+        QVERIFY(PatientsFixture::whileShown(&exam(), [&] { f->editor().spdAvantiEsami->click(); },
+                                            [&] { wideEnough(exam()); }));
+    }
+
     // --- exam dialog ----------------------------------------------------------
 
     void examChosenEmptiedAndRequired()

@@ -6,15 +6,20 @@
 #include "platform/ui/ItalianLocale.h"
 
 #include <QSemaphore>
+#include <functional>
 #include <QThread>
 #include <QtTest>
 
-// Another workstation adding a patient to the same plan at the same moment,
-// on its own connection to the file: it reads the highest number, takes a
-// while, then writes the next one.
+// Another workstation adding a row to the same plan at the same moment, on
+// its own connection to the file, numbering it as the editor does: inside
+// its write transaction it reads the highest number, takes a while, then
+// writes the next one.
 class OtherWorkstation : public QThread {
 public:
-    OtherWorkstation(const TestDatabase &database, qint64 plan) : m_database(database), m_plan(plan) {}
+    OtherWorkstation(const TestDatabase &database, QString highestSql, QString insertSql)
+        : m_database(database), m_highestSql(std::move(highestSql)), m_insertSql(std::move(insertSql))
+    {
+    }
 
     QSemaphore numberRead;
     int number = 0;
@@ -27,14 +32,13 @@ protected:
             const auto connection = m_database.connect();
             connection->BeginTrans();
             db::Command highest(connection.get());
-            highest.CommandText = QStringLiteral("SELECT top 1 Numero from PianoLavoro_Pazienti where PianoLavoro_Id=%1"
-                                                 " order by Numero desc").arg(m_plan);
+            highest.CommandText = m_highestSql;
             const auto row = highest.Execute();
-            number = row->RecordCount() == 0 ? 1 : row->FieldByName(QStringLiteral("Numero"))->AsInteger() + 1;
+            const db::Field *value = row->RecordCount() == 0 ? nullptr : row->Fields(0);
+            number = !value || value->IsNull() ? 1 : value->AsInteger() + 1;
             numberRead.release();
             QThread::msleep(400);
-            connection->Execute(QStringLiteral("insert into PianoLavoro_Pazienti (PianoLavoro_Id, Numero, Cognome)"
-                                               " values (%1, %2, 'Altra postazione')").arg(m_plan).arg(number));
+            connection->Execute(m_insertSql.arg(number));
             connection->CommitTrans();
         } catch (const std::exception &error) {
             failure = QString::fromUtf8(error.what());
@@ -44,11 +48,24 @@ protected:
 
 private:
     const TestDatabase &m_database;
-    qint64 m_plan;
+    QString m_highestSql;
+    QString m_insertSql; // %1: the number
 };
 
 class TestNumberingRace : public QObject {
     Q_OBJECT
+
+    // The editor's step runs while the other workstation holds the number
+    // it has read; both end without a failure.
+    static void race(WorkPlanFixture &f, OtherWorkstation &other, const std::function<void()> &step)
+    {
+        other.start();
+        QVERIFY(other.numberRead.tryAcquire(1, 10000));
+        step();
+        QVERIFY(other.wait(20000));
+        QVERIFY2(other.failure.isEmpty(), qPrintable(other.failure));
+        QVERIFY2(f.shownMessages().isEmpty(), qPrintable(f.shownMessages().join('\n')));
+    }
 
 private Q_SLOTS:
     void initTestCase() { ui::ItalianLocale::install(); }
@@ -62,19 +79,47 @@ private Q_SLOTS:
         f.showEditor();
         f.addPatientByCode(WorkPlanFixture::registerCode());
 
-        OtherWorkstation other(f.database(), plan);
-        other.start();
-        QVERIFY(other.numberRead.tryAcquire(1, 10000));
-        f.addPatientByCode(WorkPlanFixture::earlierPlanCode());
-        QVERIFY(other.wait(20000));
-        QVERIFY2(other.failure.isEmpty(), qPrintable(other.failure));
-        QVERIFY2(f.shownMessages().isEmpty(), qPrintable(f.shownMessages().join('\n')));
+        OtherWorkstation other(f.database(),
+                               QStringLiteral("SELECT top 1 Numero from PianoLavoro_Pazienti where PianoLavoro_Id=%1"
+                                              " order by Numero desc").arg(plan),
+                               QStringLiteral("insert into PianoLavoro_Pazienti (PianoLavoro_Id, Numero, Cognome)"
+                                              " values (%1, %2, 'Altra postazione')").arg(plan).arg(QStringLiteral("%1")));
+        race(f, other, [&f] { f.addPatientByCode(WorkPlanFixture::earlierPlanCode()); });
+        if (QTest::currentTestFailed())
+            return;
 
         QCOMPARE(other.number, 2);
         QCOMPARE(f.column(QStringLiteral("select Numero || ' ' || Cognome as v from PianoLavoro_Pazienti"
                                          " where PianoLavoro_Id = %1 order by Numero").arg(plan)),
                  (QStringList{"1 Rossi", "2 Altra postazione", "3 Bianchi"}));
         QCOMPARE(f.patients().FieldByName(QStringLiteral("Numero"))->AsInteger(), 3);
+    }
+
+    // The same for a patient's exam rows: a group added while the other
+    // workstation holds its number waits for it and numbers after it.
+    void twoWorkstationsGetDifferentExamRowNumbers()
+    {
+        WorkPlanFixture f;
+        const qint64 plan = f.newPlan(QDate(2030, 3, 15));
+        f.showEditor();
+        f.addPatientByCode(WorkPlanFixture::registerCode());
+        f.addGroupByCode(QStringLiteral("D'1"));
+        const qint64 patient = f.patients().FieldByName(QStringLiteral("Id"))->AsLargeInt();
+
+        OtherWorkstation other(f.database(),
+                               QStringLiteral("SELECT max(NumeroRiga) from PianoLavoro_Esami where "
+                                              "PianoLavoroPaziente_Id=%1").arg(patient),
+                               QStringLiteral("insert into PianoLavoro_Esami (PianoLavoro_Id, PianoLavoroPaziente_Id, "
+                                              "NumeroRiga, Codice, Um) values (%1, %2, %3, 'ALTRA', 1)")
+                                   .arg(plan).arg(patient).arg(QStringLiteral("%1")));
+        race(f, other, [&f] { f.addGroupByCode(QStringLiteral("P1")); });
+        if (QTest::currentTestFailed())
+            return;
+
+        QCOMPARE(other.number, 2);
+        QCOMPARE(f.column(QStringLiteral("select NumeroRiga || ' ' || Codice as v from PianoLavoro_Esami"
+                                         " where PianoLavoroPaziente_Id = %1 order by NumeroRiga").arg(patient)),
+                 (QStringList{"1 E03", "2 ALTRA", "3 E01", "4 E02", "5 E03"}));
     }
 };
 

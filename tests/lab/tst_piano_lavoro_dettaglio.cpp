@@ -89,6 +89,23 @@ private Q_SLOTS:
         QVERIFY(!editor().DBGrid2->isEnabled());
     }
 
+    // Both panels' tool bars and the print buttons show the document
+    // pictures under their captions; the other buttons keep their captions.
+    void toolBarsHaveTheDocumentPictures()
+    {
+        const auto looks = [this](const char *bar) {
+            return LabFixture::buttonLooks(editor().findChild<QWidget *>(QLatin1String(bar)));
+        };
+        QCOMPARE(looks("ToolBarPazienti"),
+                 (QStringList{"Elimina+picture", "Aggiungi+picture", "Etichette paziente+picture",
+                              "Etichette x tutti+picture", "Modifica+picture"}));
+        QCOMPARE(looks("ToolBarEsami"),
+                 (QStringList{"Elimina+picture", "Aggiungi+picture", "Trova+picture", "Modifica+picture"}));
+        QCOMPARE(looks("ToolBar1"), (QStringList{"Salva", "Annulla", "Aiuto", "Indietro", "Etichette+picture",
+                                                 "Piano Lavoro+picture"})); // in the order they were made
+        QCOMPARE(LabFixture::differentPictures(editor().findChild<QWidget *>(QStringLiteral("ToolBarPazienti"))), 5);
+    }
+
     void annullaOnANewPlanLeavesNoRow()
     {
         f->list().MonthCalendar1->setDate(QDate(2030, 3, 15));
@@ -303,11 +320,35 @@ private Q_SLOTS:
             QVERIFY(!dialog.isVisible());
         }));
         QCOMPARE(f->shownMessages(), QStringList{"Messaggio di errore: Attenzione manca l'Esame!"});
-        // The row count read with the new row pending counts it.
         QCOMPARE(planRows("ifnull(Codice_GruppoEsami, '-') || ' ' || Codice || ' ' || Esame || ' ' || NumeroRiga || ' ' || Um",
                           "PianoLavoro_Esami"),
-                 QStringLiteral("- E02 Glicemia 2 1"));
+                 QStringLiteral("- E02 Glicemia 1 1"));
         QVERIFY(!dialog.spdAnnulla->isVisible());
+    }
+
+    // Whichever way a row is added, it gets one more than the highest
+    // number the patient's rows have, gaps left by a delete included.
+    void everyWayNumbersAfterTheHighestRow()
+    {
+        openNewPlan();
+        f->addPatientByCode(WorkPlanFixture::registerCode());
+        TfrmModifica_PianoLavoro_Esami &dialog = f->examDialog();
+        const auto addByHand = [&](const QString &exam) {
+            return PatientsFixture::whileShown(&dialog, [&] { editor().spdInserisciEsami->click(); }, [&] {
+                PatientsFixture::chooseInLookup(dialog.DBLookupComboBox1, exam);
+                dialog.spdIndietro->click();
+            });
+        };
+        QVERIFY(addByHand(QStringLiteral("GLICEMIA")));
+        f->addGroupByCode(QStringLiteral("P1"));
+        QVERIFY(addByHand(QStringLiteral("COLESTEROLO")));
+        QCOMPARE(planRows("Codice || ' ' || NumeroRiga", "PianoLavoro_Esami"),
+                 QStringLiteral("E02 1,E01 2,E02 3,E03 4,E03 5"));
+
+        f->exec(QStringLiteral("delete from PianoLavoro_Esami where NumeroRiga in (3, 5)"));
+        f->addGroupByCode(QStringLiteral("D'1"));
+        QCOMPARE(planRows("Codice || ' ' || NumeroRiga", "PianoLavoro_Esami"), QStringLiteral("E02 1,E01 2,E03 4,E03 5"));
+        QVERIFY(f->shownMessages().isEmpty());
     }
 
     // In the order the exam list showed them, sorted by the user.

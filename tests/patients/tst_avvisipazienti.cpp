@@ -202,6 +202,27 @@ private Q_SLOTS:
                  QStringLiteral("Testo di un'altra postazione"));
     }
 
+    // A text the column cannot take keeps step 1 open on it; tabs and line
+    // breaks are text.
+    void aTextWithAControlCharacterKeepsStep1Open()
+    {
+        const QString before = campaignText();
+        bool stillOpen = false;
+        QString shownText;
+        onStep1([&] {
+            PatientsFixture::typeInto(text().DBMemo1, QStringLiteral("Gentile"));
+            text().DBMemo1->insertPlainText(QStringLiteral("\tpaziente\n") + QChar(0x07)); // as a paste
+            text().spdIndietro->click();
+            stillOpen = text().isVisible();
+            shownText = text().DBMemo1->toPlainText();
+        });
+        QVERIFY(stillOpen);
+        QCOMPARE(shownText, QStringLiteral("Gentile\tpaziente\n") + QChar(0x07));
+        QCOMPARE(campaignText(), before);
+        QCOMPARE(f->shownMessages().size(), 1);
+        QVERIFY(f->shownMessages().at(0).contains(QStringLiteral("carattere di controllo (codice 7)")));
+    }
+
     // The new notice type is saved from its own detail and is then offered
     // for import.
     void newNoticeTypeButtonAddsAType()

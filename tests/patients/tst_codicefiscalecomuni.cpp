@@ -43,7 +43,7 @@ private Q_SLOTS:
             << "Bianchi" << "Anna" << QDate(1955, 7, 15) << "F" << "Sovizzo (VI, soppresso)" << "I879";
         QTest::newRow("abroad") << "Dupont" << "Jean" << QDate(1990, 3, 5) << "M" << "Francia" << "Z110";
         QTest::newRow("a state that no longer exists")
-            << "Kovač" << "Ivana" << QDate(1970, 11, 30) << "F" << "Iugoslavia (cessato)" << "Z118";
+            << "Kovač" << "Ivana" << QDate(1970, 11, 30) << "F" << "Repubblica Socialista Federale di Jugoslavia (cessato)" << "Z118";
     }
     void calcolaFindsTheBirthplacesCode()
     {

@@ -43,6 +43,16 @@ private:
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(edit, text);
     }
+    // The rest of what "Calcola" needs, then "Calcola".
+    void calcolaForMaleBornInRomaOn1January1980()
+    {
+        PatientsFixture::typeInto(card().DBEdit9, QStringLiteral("01/01/1980"));
+        card().DBComboBox1->setFocus(Qt::OtherFocusReason);
+        card().DBComboBox1->setCurrentIndex(0); // "M"
+        Q_EMIT card().DBComboBox1->textActivated(QStringLiteral("M"));
+        PatientsFixture::chooseInLookup(card().DBLookupComboBox2, QStringLiteral("Roma"));
+        card().Button2->click();
+    }
     int newPatientId() const { return stored(QStringLiteral("select max(Id) from Pazienti")).toInt(); }
 
 private Q_SLOTS:
@@ -142,6 +152,25 @@ private Q_SLOTS:
         QVERIFY(f->shownMessages().isEmpty());
     }
 
+    // An import may have stored a note longer than the column: editing
+    // another box of the card saves it whole.
+    void aLongImportedNoteSurvivesAnEdit()
+    {
+        const QString note = QString(649, QLatin1Char('n'));
+        f->exec(QStringLiteral("update Pazienti set Note = '%1' where Id = 1").arg(note));
+        f->patients().Requery();
+        QString shown;
+        onPatient(1, [&] {
+            shown = card().DBEdit13->text();
+            PatientsFixture::typeInto(card().DBEdit6, QStringLiteral("06123456"));
+            card().spdIndietro->click();
+        });
+        QCOMPARE(shown, note);
+        QVERIFY(f->shownMessages().isEmpty());
+        QCOMPARE(stored(QStringLiteral("select length(Note) || '|' || Telefono from Pazienti where Id = 1")),
+                 QStringLiteral("649|06123456"));
+    }
+
     // --- duplicate fiscal code --------------------------------------------
 
     void leavingTheFiscalCodeWarnsOfDuplicates_data()
@@ -214,6 +243,44 @@ private Q_SLOTS:
                                             "Attenzione il Codice fiscale RSS%1NNA%2 è già presente in altri 1 Record.")});
     }
 
+    // A new patient whose code already belongs to another is warned once,
+    // however the code came into the card, and is saved all the same.
+    void newPatientIsWarnedOfADuplicateOnce_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Calcola, then Indietro") << "calcola";
+        QTest::newRow("typed, Indietro without leaving the box") << "typed";
+        QTest::newRow("typed and left by hand, then Indietro") << "left";
+    }
+    void newPatientIsWarnedOfADuplicateOnce()
+    {
+        QFETCH(QString, how);
+        const QString code = QStringLiteral("RSSMRA80A01H501U");
+        f->exec(QStringLiteral("insert into Pazienti (Cognome, Nome, CodFiscale) values ('Rossi', 'Mario', '%1')")
+                    .arg(code));
+        bool closed = false;
+        onNewPatient([&] {
+            PatientsFixture::typeInto(card().DBEdit8, QStringLiteral("Rossi"));
+            PatientsFixture::typeInto(card().DBEdit1, QStringLiteral("Mario"));
+            if (how == QLatin1String("calcola")) {
+                calcolaForMaleBornInRomaOn1January1980();
+            } else {
+                PatientsFixture::typeInto(card().DBEdit11, code);
+                if (how == QLatin1String("left"))
+                    card().DBEdit19->setFocus(Qt::OtherFocusReason);
+            }
+            card().spdIndietro->click();
+            closed = !card().isVisible();
+        });
+        QVERIFY(closed);
+        QCOMPARE(f->shownMessages(),
+                 QStringList{QStringLiteral("Attenzione si è caricato un paziente già presente in archivio: "
+                                            "Attenzione il Codice fiscale %1 è già presente in altri 1 Record.")
+                                 .arg(code)});
+        QCOMPARE(stored(QStringLiteral("select count(*) from Pazienti where CodFiscale = '%1'").arg(code)),
+                 QStringLiteral("2"));
+    }
+
     // --- fiscal code calculation ------------------------------------------
 
     void calcolaComputesTheCodeAndTheSaveShowsIt()
@@ -223,12 +290,7 @@ private Q_SLOTS:
         onNewPatient([&] {
             PatientsFixture::typeInto(card().DBEdit8, QStringLiteral("Rossi"));
             PatientsFixture::typeInto(card().DBEdit1, QStringLiteral("Mario"));
-            PatientsFixture::typeInto(card().DBEdit9, QStringLiteral("01/01/1980"));
-            card().DBComboBox1->setFocus(Qt::OtherFocusReason);
-            card().DBComboBox1->setCurrentIndex(0); // "M"
-            Q_EMIT card().DBComboBox1->textActivated(QStringLiteral("M"));
-            PatientsFixture::chooseInLookup(card().DBLookupComboBox2, QStringLiteral("Roma"));
-            card().Button2->click();
+            calcolaForMaleBornInRomaOn1January1980();
             computed = card().DBEdit11->text();
             identity = card().IdentityChanged();
             card().spdIndietro->click();

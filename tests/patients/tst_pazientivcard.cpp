@@ -354,15 +354,17 @@ private Q_SLOTS:
         importText("BEGIN:VCARD\nN:Primo;Uno;;;\nEND:VCARD\n"
                    "BEGIN:VCARD\nN:Rifiutato;Due;;;\nEND:VCARD\n"
                    "BEGIN:VCARD\nN:;Senza cognome;;;\nEND:VCARD\n"
-                   "BEGIN:VCARD\nN:Terzo;Tre;;;\nBDAY:--0512\nEND:VCARD\n");
-        QCOMPARE(stored("select group_concat(Cognome, ',') from (select Cognome from Pazienti where Id > 5"
-                        " order by Id)"),
-                 QString("Primo,Terzo"));
+                   "BEGIN:VCARD\nN:Terzo;Tre;;;\nBDAY:--0512\nEND:VCARD\n"
+                   "BEGIN:VCARD\nN:Quarto;Quattro;;;\nBDAY:00240315\nEND:VCARD\n");
+        QCOMPARE(stored("select group_concat(Cognome || ifnull(DataNascita, ''), ',') from (select * from Pazienti"
+                        " where Id > 5 order by Id)"),
+                 QString("Primo,Terzo,Quarto"));
         const QStringList messages = f->shownMessages();
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages.first().contains("scheda 2, Rifiutato Due: ") && messages.first().contains("rifiutato"),
                  qPrintable(messages.first()));
         QVERIFY(messages.first().contains("scheda 4, Terzo Tre: importato senza la data di nascita \"--0512\""));
+        QVERIFY(messages.first().contains("scheda 5, Quarto Quattro: importato senza la data di nascita \"00240315\""));
         QVERIFY(!messages.first().contains("Senza cognome"));
         verifyListRestored();
     }

@@ -67,8 +67,12 @@ void ScanDialogAnswers::answer()
             dialog->findChild<QPushButton *>(QStringLiteral("btnAnnulla"))->click();
             return;
         }
+        auto *modes = dialog->findChild<QComboBox *>(QStringLiteral("cmbModalita"));
+        modesShown.clear();
+        for (int i = 0; i < modes->count(); ++i)
+            modesShown.append(modes->itemText(i));
         if (!mode.isEmpty())
-            dialog->findChild<QComboBox *>(QStringLiteral("cmbModalita"))->setCurrentText(mode);
+            modes->setCurrentIndex(modes->findData(mode));
         if (resolution > 0) {
             auto *resolutions = dialog->findChild<QComboBox *>(QStringLiteral("cmbRisoluzione"));
             resolutions->setCurrentIndex(resolutions->findData(resolution));

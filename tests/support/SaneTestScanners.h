@@ -25,8 +25,9 @@ private:
 
 // Answers our scan dialogs while it lives, as a user would: in the
 // scanner choice it takes `scannerRow` (cancels when -1); in the scan
-// dialog it sets `mode` and `resolution` (when given) and scans, or
-// cancels. `seen` lists
+// dialog it picks the mode whose device value is `mode` and the
+// `resolution` (when given) and scans, or cancels; `modesShown` holds the
+// mode names the last scan dialog showed. `seen` lists
 // the dialogs in the order they came, by object name, with the scanner
 // line of each scan dialog ("ScanDialog test:1").
 class ScanDialogAnswers : public QObject {
@@ -39,6 +40,7 @@ public:
     QString mode;
     int resolution = 0; // dots per inch
     QStringList seen;
+    QStringList modesShown;
 
 private:
     void answer();

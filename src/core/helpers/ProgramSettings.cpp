@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -46,6 +47,13 @@ QString settingsFilePath(const QString &programFolder)
     return programFolder + QStringLiteral("Tolvanera.ini");
 }
 
+// A value of the settings file; empty when the file or the value is missing.
+QString settingsValue(const QString &programFolder, const QString &section, const QString &key)
+{
+    QFile file(settingsFilePath(programFolder));
+    return file.open(QIODevice::ReadOnly) ? iniValue(QString::fromUtf8(file.readAll()), section, key) : QString();
+}
+
 QString databasePathFile(const QString &programFolder)
 {
     return programFolder + QStringLiteral("percorso.txt");
@@ -66,7 +74,9 @@ QString ReadDatabasePath(const QString &programFolder)
     QFile file(databasePathFile(programFolder));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return trimmedOfBlanks(QString::fromUtf8(file.readAll()));
+    const QString text = trimmedOfBlanks(QString::fromUtf8(file.readAll()));
+    const qsizetype lineEnd = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    return lineEnd < 0 ? text : trimmedOfBlanks(text.left(lineEnd));
 }
 
 void WriteDatabasePath(const QString &programFolder, const QString &databasePath)
@@ -82,13 +92,15 @@ void WriteDatabasePath(const QString &programFolder, const QString &databasePath
 QString WorkgroupAccount(const QString &programFolder)
 {
     const QString path = settingsFilePath(programFolder);
-    QFile file(path);
-    const QString account = file.open(QIODevice::ReadOnly)
-        ? iniValue(QString::fromUtf8(file.readAll()), QStringLiteral("Database"), QStringLiteral("Account"))
-        : QString();
+    const QString account = settingsValue(programFolder, QStringLiteral("Database"), QStringLiteral("Account"));
     if (account.isEmpty())
         throw HelperError(QStringLiteral(
             "L'account del database non è impostato: manca la voce Account della sezione "
             "[Database] nel file di impostazioni \"%1\".").arg(path));
     return account;
+}
+
+QString VideoSite(const QString &programFolder)
+{
+    return settingsValue(programFolder, QStringLiteral("Video"), QStringLiteral("Sito"));
 }

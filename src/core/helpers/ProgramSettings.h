@@ -9,9 +9,10 @@
 QString ProgramFolder();
 
 // The database path of "percorso.txt" in the program folder, the one
-// reading of the three programs: the file's UTF-8 text without leading and
-// trailing blanks and line breaks. Empty when the file is missing, empty or
-// cannot be read.
+// reading of the three programs: the first line of the file's UTF-8 text
+// that holds more than blanks, without leading and trailing blanks (what
+// follows that line does not count). Empty when the file is missing, empty
+// or cannot be read.
 QString ReadDatabasePath(const QString &programFolder);
 
 // Rewrites "percorso.txt" in the program folder with the path as its one
@@ -23,3 +24,8 @@ void WriteDatabasePath(const QString &programFolder, const QString &databasePath
 // program folder. Throws HelperError when the file or the value is
 // missing. The value is a secret: never log it or show it.
 QString WorkgroupAccount(const QString &programFolder);
+
+// The web site that plays the help videos not installed in the program
+// folder, the "Sito" of section "[Video]" in "Tolvanera.ini"; empty when
+// the file or the value is missing.
+QString VideoSite(const QString &programFolder);

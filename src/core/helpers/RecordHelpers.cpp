@@ -69,12 +69,16 @@ bool locateUnlessCurrent(db::Dataset &dataset, const QString &keyField, qint64 k
 }
 
 // The write itself. A refusal comes back as the database's reason; the
-// dataset keeps the record in edit with what the user typed.
+// dataset keeps the record in edit with what the user typed. A value a
+// bound control refused is thrown on: that control has told the user, and
+// the caller must stop as it stops on a failed check.
 SaveResult writeCurrentRecord(db::Dataset &dataset)
 {
     try {
         dataset.Edit();
         dataset.Post();
+    } catch (const db::PendingValueError &) {
+        throw;
     } catch (const db::Error &error) {
         return {false, error.message()};
     }

@@ -14,6 +14,8 @@ class Dataset;
 // The outcome of a save. A failed save keeps the record in edit (or insert)
 // with every typed value and writes nothing, so the form can show `message`
 // (the database's reason, in words for the user) and let the user mend it.
+// A value that a bound control cannot write is no outcome: the save throws
+// db::PendingValueError, the control having told the user already.
 struct SaveResult {
     bool saved = true;
     QString message;

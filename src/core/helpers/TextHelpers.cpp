@@ -1,6 +1,7 @@
 #include "core/helpers/TextHelpers.h"
 
 #include "core/helpers/HelperError.h"
+#include "platform/db/Dataset.h"
 
 #include <QDate>
 #include <QFile>
@@ -29,6 +30,9 @@ QString withClosingSeparator(const QString &text, QChar separator)
 QString QuoteSqlText(const QString &text)
 {
     QString quoted = text;
+    // No text holds a NUL; pasted into a box, it would end the statement
+    // there and the engine would refuse what is left.
+    quoted.remove(QChar(0));
     return quoted.replace(QStringLiteral("'"), QStringLiteral("''"));
 }
 
@@ -43,7 +47,7 @@ QString JetDateText(const QString &dateText)
         R"(^\s*([0-9]{1,2})/([0-9]{1,2})/([0-9]{4}))"
         R"((?:\s+([0-9]{1,2})[:.]([0-9]{1,2})(?:[:.]([0-9]{1,2}))?)?\s*$)"));
     const QRegularExpressionMatch match = shortDateTime.match(dateText);
-    const bool read = match.hasMatch()
+    const bool read = match.hasMatch() && match.captured(3).toInt() >= db::FirstDateYear
         && QDate::isValid(match.captured(3).toInt(), match.captured(2).toInt(),
                           match.captured(1).toInt())
         && (match.captured(4).isEmpty()

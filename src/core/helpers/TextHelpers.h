@@ -6,8 +6,9 @@
 // one UTF-16 code unit; positions count from 1. Separators are single ASCII
 // characters (LF, "|", ";", "T").
 
-// Every apostrophe doubled; the caller adds the enclosing apostrophes. Used
-// in SQL string literals and in client-side filter values alike.
+// Every apostrophe doubled and any NUL left out; the caller adds the
+// enclosing apostrophes. Used in SQL string literals and in client-side
+// filter values alike.
 QString QuoteSqlText(const QString &text);
 
 // As QuoteSqlText, and every "*" (the users' wildcard) becomes the "%" of
@@ -17,7 +18,8 @@ QString QuoteSqlLikeText(const QString &text);
 // An Italian short date "dd/MM/yyyy" (day and month may have one digit),
 // optionally followed by a time "h:mm[:ss]" (or with "."), as month/day/year
 // without leading zeros, ready to go between "#" signs: "07/03/2024" gives
-// "3/7/2024". The time is dropped. Throws HelperError for a non-date.
+// "3/7/2024". The time is dropped. Throws HelperError for a non-date,
+// a year before 1000 included.
 QString JetDateText(const QString &dateText);
 
 // True for exactly 11 ASCII digits whose last one is the check digit of an

@@ -1,6 +1,7 @@
 #include "core/pattern/ControlConventions.h"
 
 #include "core/helpers/HelperError.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/ColorBox.h"
@@ -61,11 +62,43 @@ bool RunShowingErrors(QWidget *form, const std::function<void()> &step)
     try {
         step();
         return true;
+    } catch (const db::PendingValueError &) {
+        // The control that refused its value has said why.
     } catch (const db::Error &error) {
         ShowError(form, error.message());
     } catch (const HelperError &error) {
         ShowError(form, error.message());
     }
+    return false;
+}
+
+bool RunInOneTransaction(QWidget *form, db::Connection &connection, const std::function<void()> &steps,
+                         const std::function<void()> &undo)
+{
+    if (connection.inTransaction()) {
+        steps();
+        return true;
+    }
+    QString failure;
+    try {
+        connection.BeginTrans();
+        steps();
+        connection.CommitTrans();
+        return true;
+    } catch (const db::Error &error) {
+        failure = error.message();
+    } catch (const HelperError &error) {
+        failure = error.message();
+    } catch (...) {
+        connection.RollbackTrans();
+        throw;
+    }
+    // The lock goes before the user is told: every other workstation's
+    // save would wait on it for as long as the box stays open.
+    RunShowingErrors(form, [&connection] { connection.RollbackTrans(); });
+    if (undo)
+        RunShowingErrors(form, undo);
+    ShowError(form, failure);
     return false;
 }
 

@@ -8,6 +8,7 @@
 class QWidget;
 
 namespace db {
+class Connection;
 class Dataset;
 }
 
@@ -45,8 +46,18 @@ void UseItalianColourNames(ui::ColorBox *box);
 void ShowError(QWidget *owner, const QString &message);
 
 // Runs one step of a handler; a database or helper failure is shown over
-// the form, which stays open, and the answer is false.
+// the form, which stays open, and the answer is false. A value a bound
+// control refused is not shown again: the control has said why.
 bool RunShowingErrors(QWidget *form, const std::function<void()> &step);
+
+// The steps in one write transaction: all of them, or on a database or
+// helper failure none. The transaction is rolled back and `undo` (when
+// given) brings the datasets back in line with the database before the
+// failure is shown over the form, so that no lock is held while the user
+// reads. Inside a transaction the caller holds, the steps just run and a
+// failure goes to the caller. False when the steps failed.
+bool RunInOneTransaction(QWidget *form, db::Connection &connection, const std::function<void()> &steps,
+                         const std::function<void()> &undo = {});
 
 // Positions a shared list on the row a record refers to (its key or its
 // name); a row that is no longer there is said in words (missing, over the

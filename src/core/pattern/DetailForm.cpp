@@ -76,7 +76,10 @@ bool DetailForm::Save()
 {
     m_saveFailed = false;
     m_writeRefused = false;
-    if (!validate()) {
+    // The checks and the computed fields read the values as typed; a value
+    // a box cannot write stops the save like a failed check, the box
+    // keeping it and the focus.
+    if (!takeTypedValues() || !validate()) {
         m_saveFailed = true;
         return false;
     }
@@ -100,6 +103,14 @@ bool DetailForm::Save()
     RunShowingErrors(this, [this] { afterSave(); });
     m_modified = false;
     return true;
+}
+
+bool DetailForm::takeTypedValues()
+{
+    db::Dataset &set = dataset();
+    if (!set.Active())
+        return true;
+    return RunShowingErrors(this, [&set] { set.UpdateRecord(); });
 }
 
 void DetailForm::spdSalvaClick()

@@ -49,9 +49,10 @@ public:
     void setModified(bool modified) { m_modified = modified; }
     bool SaveFailed() const { return m_saveFailed; }
 
-    // The save of spdSalva; true when the record is stored. On a failed
-    // check or a write the database refuses, the reason is shown and the
-    // record stays in edit with what was typed.
+    // The save of spdSalva; true when the record is stored. On a value a
+    // bound box cannot write, a failed check or a write the database
+    // refuses, the reason is shown and the record stays in edit with what
+    // was typed; nothing is written.
     bool Save();
 
     Toolbar *ToolBar1;
@@ -110,6 +111,7 @@ private:
     void markModified() { m_modified = true; }
     void lookupChosen(ui::DBLookupComboBox *box);
     void lookupKeyDown(ui::DBLookupComboBox *box, int &key);
+    bool takeTypedValues();
     void deleteNewRecord();
     bool leaveWithoutSaving();
 

@@ -184,37 +184,32 @@ void ListForm::spdEliminaClick()
     if (!(m_honoursEliminaSenzaConferma && EliminaSenzaConferma)) {
         if (dataset().RecordCount() == 0)
             return;
+        QString question;
+        if (!RunShowingErrors(this, [&] { question = deleteQuestion(); }))
+            return;
         const ui::MessageAnswer answer = ui::MessageService::messageBox(
-            this, m_deleteQuestion, QStringLiteral("Messaggio di avviso"), ui::MessageButtons::YesNo);
+            this, question, QStringLiteral("Messaggio di avviso"), ui::MessageButtons::YesNo);
         if (answer != ui::MessageAnswer::Yes)
             return;
     }
     deleteCurrentRecord();
 }
 
+// The dependent rows and the record go together or not at all; after a
+// failure the list is read again, as it may miss rows the rollback brought
+// back.
 void ListForm::deleteCurrentRecord()
 {
     db::Dataset &set = dataset();
     if (set.RecordCount() == 0)
         return;
-    db::Connection *connection = set.connection();
-    // Inside a caller's transaction the caller decides; otherwise the
-    // dependent rows and the record go together or not at all.
-    const bool ownTransaction = !connection->inTransaction();
-    const bool deleted = RunShowingErrors(this, [&] {
-        if (ownTransaction)
-            connection->BeginTrans();
-        deleteDependentRows();
-        DeleteAndReposition(set, KeyField);
-        if (ownTransaction)
-            connection->CommitTrans();
-    });
-    if (deleted || !ownTransaction)
-        return;
-    if (connection->inTransaction())
-        connection->RollbackTrans();
-    // The list may already miss rows the rollback brought back.
-    RunShowingErrors(this, [&set] { RequeryAndLocate(set, KeyField); });
+    RunInOneTransaction(
+        this, *set.connection(),
+        [&] {
+            deleteDependentRows();
+            DeleteAndReposition(set, KeyField);
+        },
+        [&set] { RequeryAndLocate(set, KeyField); });
 }
 
 // --- insert protocol ----------------------------------------------------------

@@ -118,6 +118,9 @@ protected:
     virtual void prepareDetail() {}
     virtual void setInitialValues(db::Dataset &) {}
     virtual void deleteDependentRows() {}
+    // The question "Elimina" asks about the current record; a list whose
+    // records others refer to says there what goes with it.
+    virtual QString deleteQuestion() const { return m_deleteQuestion; }
 
     // The steps of the insert protocol, for lists that reorder them. Each
     // answers false, with the reason shown, when the protocol must stop.

@@ -35,7 +35,8 @@ QString completeDate(const ui::MaskEdit *box)
 
 bool isRealDate(const QString &text)
 {
-    return QDate::fromString(text, ui::ItalianLocale::shortDateFormat()).isValid();
+    const QDate date = QDate::fromString(text, ui::ItalianLocale::shortDateFormat());
+    return date.isValid() && date.year() >= db::FirstDateYear;
 }
 
 // A whole date that the calendar has (no 31/02): only such a date goes

@@ -99,8 +99,14 @@ void Connection::Open()
     const ConnectionProperties p = parseConnectionString(m_connectionString);
     if (p.dataSource.isEmpty())
         throw Error(QStringLiteral("Stringa di connessione senza origine dati (Data Source)."));
-    if (!QFileInfo::exists(p.dataSource))
+    const QFileInfo file(p.dataSource);
+    if (!file.exists())
         throw Error(QStringLiteral("Il database \"%1\" non esiste.").arg(QDir::toNativeSeparators(p.dataSource)));
+    // The engine takes an empty file for an empty database and would fill
+    // it at the first write; an empty file is a failed copy, never ours.
+    if (file.isFile() && file.size() == 0)
+        throw Error(QStringLiteral("Il file \"%1\" non è un database di questo sistema: è vuoto (0 byte), forse "
+                                   "per una copia non riuscita.").arg(QDir::toNativeSeparators(p.dataSource)));
     const QString workgroup = p.systemDatabase.isEmpty()
         ? QFileInfo(p.dataSource).absolutePath() + QStringLiteral("/zor.mdw")
         : p.systemDatabase;
@@ -178,6 +184,11 @@ QString Connection::translated(const QString &jetSql)
 QString Connection::translatedWithoutTopLevelLimit(const QString &jetSql)
 {
     return translatedOnce(m_translations[1], KeptTranslations, jetSql, translateJetSqlWithoutTopLevelLimit);
+}
+
+void Connection::ExecuteScript(const QString &jetScript)
+{
+    openEngine().executeScript(translateJetScript(jetScript));
 }
 
 int Connection::executeNative(const QString &sqliteSql)

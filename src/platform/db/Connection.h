@@ -52,6 +52,10 @@ public:
     // once. Throws db::Error for a text that cannot be translated.
     QString translated(const QString &jetSql);
     QString translatedWithoutTopLevelLimit(const QString &jetSql);
+    // Runs a Jet script of several statements, split where the engine ends
+    // each one; a statement that would begin, end or split a transaction is
+    // refused before it runs. Meant to run inside the caller's transaction.
+    void ExecuteScript(const QString &jetScript);
     // Runs SQLite SQL as it stands (the layer's own statements).
     int executeNative(const QString &sqliteSql);
 

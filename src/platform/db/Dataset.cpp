@@ -475,7 +475,15 @@ void Dataset::Cancel()
 void Dataset::UpdateRecord()
 {
     requireActive();
-    Q_EMIT updateRecordRequested();
+    takePendingValues();
+}
+
+void Dataset::takePendingValues()
+{
+    bool complete = true;
+    Q_EMIT updateRecordRequested(complete);
+    if (!complete)
+        throw PendingValueError();
 }
 
 void Dataset::Post()
@@ -483,7 +491,7 @@ void Dataset::Post()
     requireActive();
     if (!editing())
         return;
-    Q_EMIT updateRecordRequested();
+    takePendingValues();
     m_buffer.write(*m_connection->engine(), m_rows.rowAt(m_rows.current()));
     m_rows.setRow(m_rows.current(), m_buffer.values());
     m_buffer.discard();

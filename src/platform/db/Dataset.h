@@ -71,6 +71,10 @@ private:
 QDateTime naiveDateTime(const QDate &date, const QTime &time = QTime(0, 0));
 QDateTime naiveDateTime(const QDateTime &dateTime);
 
+// The first year a date may have: a year typed with fewer digits ("024",
+// "0024") is a slip of the keyboard, not the year 24.
+constexpr int FirstDateYear = 1000;
+
 // Turns a value of any type into the stored type of a kind; throws db::Error
 // with a clear message when it cannot ("abc" into a number, "31/02/2024").
 QVariant convertToKind(const QVariant &value, FieldKind kind);
@@ -150,10 +154,15 @@ public:
     DatasetState State() const { return m_state; }
     void Insert();
     void Edit();
-    void Post();   // throws db::Error; the typed values stay on failure
+    // Throws db::Error; the typed values stay on failure. A bound control
+    // that cannot write its pending value makes it throw PendingValueError
+    // before anything is written.
+    void Post();
     void Cancel();
     void Delete();
-    void UpdateRecord(); // asks the bound controls for their pending values
+    // Asks the bound controls for their pending values; PendingValueError
+    // when one cannot be written.
+    void UpdateRecord();
 
     int FieldCount() const { return int(m_fields.size()); }
     Field *Fields(int index) const { return m_fields.at(index).get(); }
@@ -175,7 +184,9 @@ Q_SIGNALS:
     void dataChanged(int field); // a field of the current row changed; -1: all
     void stateChanged();         // Browse, Edit, Insert, Inactive
     void layoutChanged();        // opened, closed, requeried, filter or sort
-    void updateRecordRequested(); // controls must write pending values now
+    // Controls must write pending values now; one that cannot sets
+    // `complete` false (the others then leave theirs pending).
+    void updateRecordRequested(bool &complete);
 
 private:
     friend class Field;
@@ -185,6 +196,7 @@ private:
     void setCurrentValue(int fieldIndex, const QVariant &value);
     void requireActive() const;
     void postIfEditing();
+    void takePendingValues();
     std::unique_ptr<QueryReader> openQuery() const;
     void adoptColumns(const std::vector<Column> &columns);
     void prepareWriteBack(const std::vector<Column> &columns);

@@ -30,4 +30,15 @@ private:
     QString m_reason;
 };
 
+// A bound control could not write the value the user typed, and has said
+// why and taken the focus: the post (or the request for pending values)
+// stops and writes nothing, and no one needs to say it again.
+class PendingValueError : public Error {
+public:
+    PendingValueError()
+        : Error(QStringLiteral("Un valore digitato non può essere salvato: correggerlo e riprovare."))
+    {
+    }
+};
+
 } // namespace db

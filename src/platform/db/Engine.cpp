@@ -3,6 +3,7 @@
 #include "platform/db/Dataset.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 namespace db {
 
@@ -21,10 +22,39 @@ bool changesSchema(sqlite3_stmt *statement)
     return sql.startsWith("CREATE") || sql.startsWith("DROP") || sql.startsWith("ALTER");
 }
 
+// Set while a script is prepared: notes a statement that begins, ends or
+// splits a transaction, as the engine parsed it.
+int noteTransactionControl(void *seen, int action, const char *, const char *, const char *, const char *)
+{
+    if (action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT)
+        *static_cast<bool *>(seen) = true;
+    return SQLITE_OK;
+}
+
 } // namespace
 
 int Engine::execute(const QString &sqliteSql)
 {
+    return run(sqliteSql, false);
+}
+
+void Engine::executeScript(const QString &sqliteSql)
+{
+    run(sqliteSql, true);
+}
+
+// One statement at a time, the next taken from the engine's tail, so that
+// the engine alone decides where a statement ends (quotes, brackets,
+// comments, a trigger's BEGIN ... END).
+int Engine::run(const QString &sqliteSql, bool refuseTransactionControl)
+{
+    bool transactionControl = false;
+    if (refuseTransactionControl)
+        sqlite3_set_authorizer(m_handle, &noteTransactionControl, &transactionControl);
+    const auto removeAuthorizer = qScopeGuard([this, refuseTransactionControl] {
+        if (refuseTransactionControl)
+            sqlite3_set_authorizer(m_handle, nullptr, nullptr);
+    });
     const QByteArray sql = sqliteSql.toUtf8();
     const char *tail = sql.constData();
     const char *end = tail + sql.size();
@@ -35,6 +65,13 @@ int Engine::execute(const QString &sqliteSql)
             throw engineError(m_handle);
         if (!statement)
             break; // only blanks or a comment remained
+        if (transactionControl) {
+            const QString text = QString::fromUtf8(sqlite3_sql(statement)).trimmed();
+            sqlite3_finalize(statement);
+            throw Error(QStringLiteral("L'istruzione \"%1\" apre, chiude o divide una transazione e qui non è "
+                                       "ammessa: lo script viene eseguito per intero in una sola transazione.")
+                            .arg(text));
+        }
         int rc;
         while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         }

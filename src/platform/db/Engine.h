@@ -30,6 +30,11 @@ public:
     // Runs every statement of a SQLite text; the rows the last writing
     // statement changed.
     int execute(const QString &sqliteSql);
+    // Runs a script the same way, refusing before it runs any statement
+    // that begins, ends or splits a transaction (BEGIN, COMMIT, END,
+    // ROLLBACK, SAVEPOINT, RELEASE): the caller's transaction must span the
+    // whole script. Throws db::Error naming the statement.
+    void executeScript(const QString &sqliteSql);
     bool inTransaction() const { return !sqlite3_get_autocommit(m_handle); }
     qint64 lastInsertId() const { return sqlite3_last_insert_rowid(m_handle); }
     int changes() const { return sqlite3_changes(m_handle); }
@@ -47,6 +52,7 @@ private:
         sqlite3_stmt *statement;
     };
     static constexpr size_t KeptStatements = 64;
+    int run(const QString &sqliteSql, bool refuseTransactionControl);
     void forgetStatements() const;
 
     sqlite3 *m_handle;

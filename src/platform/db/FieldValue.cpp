@@ -18,7 +18,9 @@ Error badValue(const QVariant &value, const char *what)
 }
 
 // Italian short dates as the forms type them (dd/mm/yyyy, optionally with
-// hh:mm[:ss] or hh.mm[.ss]) and the stored ISO form.
+// hh:mm[:ss] or hh.mm[.ss]) and the stored ISO form. A year of two digits
+// is read as the form library reads it: below 30 in the 2000s, else in the
+// 1900s; a year of three digits, or any year before 1000, is no date.
 QDateTime parseDateText(const QString &raw, bool *ok)
 {
     *ok = true;
@@ -34,6 +36,8 @@ QDateTime parseDateText(const QString &raw, bool *ok)
         year = m.captured(3).toInt();
         if (m.captured(3).size() <= 2)
             year += year < 30 ? 2000 : 1900;
+        else if (m.captured(3).size() == 3)
+            year = 0;
     } else if ((m = isoForm.match(raw)).hasMatch()) {
         year = m.captured(1).toInt();
         month = m.captured(2).toInt();
@@ -44,7 +48,7 @@ QDateTime parseDateText(const QString &raw, bool *ok)
     }
     const QDate date(year, month, day);
     const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    if (!date.isValid() || !time.isValid()) {
+    if (!date.isValid() || year < FirstDateYear || !time.isValid()) {
         *ok = false;
         return {};
     }
@@ -172,10 +176,16 @@ QVariant convertToKind(const QVariant &value, FieldKind kind)
         return value.toDouble() != 0.0;
     }
     case FieldKind::DateTime: {
-        if (type == QMetaType::QDateTime)
-            return value.toDateTime().isValid() ? QVariant(naiveDateTime(value.toDateTime())) : QVariant();
-        if (type == QMetaType::QDate)
-            return value.toDate().isValid() ? QVariant(naiveDateTime(value.toDate())) : QVariant();
+        if (type == QMetaType::QDateTime || type == QMetaType::QDate) {
+            const QDateTime dt = type == QMetaType::QDate ? naiveDateTime(value.toDate())
+                                                          : naiveDateTime(value.toDateTime());
+            if (!dt.isValid())
+                return QVariant();
+            if (dt.date().year() < FirstDateYear)
+                throw Error(QStringLiteral("%1 non è una data valida: l'anno deve avere quattro cifre.")
+                                .arg(dt.date().toString(QStringLiteral("dd/MM/yyyy"))));
+            return dt;
+        }
         const QString text = value.toString();
         if (isBlankDateText(text))
             return QVariant();

@@ -195,7 +195,26 @@ bool wouldOpenComment(const Nodes &tokens, const QString &next)
            || (previous == QLatin1String("/") && next == QLatin1String("*"));
 }
 
-Nodes tokenize(const QString &sql)
+// The end of the comment that starts at `i` ("--" to the end of its line,
+// "/* */" to its close or to the end of the text, as the engine reads
+// them); `i` itself when no comment starts there.
+qsizetype commentEnd(const QString &sql, qsizetype i)
+{
+    if (sql.mid(i, 2) == QLatin1String("--")) {
+        const qsizetype lineEnd = sql.indexOf(QChar('\n'), i);
+        return lineEnd < 0 ? sql.size() : lineEnd + 1;
+    }
+    if (sql.mid(i, 2) == QLatin1String("/*")) {
+        const qsizetype close = sql.indexOf(QLatin1String("*/"), i + 2);
+        return close < 0 ? sql.size() : close + 2;
+    }
+    return i;
+}
+
+// With `comments`, SQL comments are read as the blanks before the next
+// token, kept as written: no rewrite sees them and no quote in them opens a
+// literal. Without it, "--" is two minus signs, as in Jet.
+Nodes tokenize(const QString &sql, bool comments)
 {
     Nodes tokens;
     QString space;
@@ -212,7 +231,11 @@ Nodes tokenize(const QString &sql)
     qsizetype i = 0;
     while (i < sql.size()) {
         const QChar c = sql[i];
-        if (c.isSpace()) {
+        const qsizetype afterComment = comments ? commentEnd(sql, i) : i;
+        if (afterComment > i) {
+            space.append(sql.mid(i, afterComment - i));
+            i = afterComment;
+        } else if (c.isSpace()) {
             space.append(c);
             ++i;
         } else if (c == QChar('\'') || c == QChar('"') || c == QChar('[') || c == QChar('#')) {
@@ -955,17 +978,26 @@ void orderTextsAsRead(Nodes &level)
     }
 }
 
-QString translate(const QString &jetSql, bool topLevelLimit)
+QString translate(const QString &jetSql, bool topLevelLimit, bool comments = false)
 {
-    Nodes tokens = tokenize(jetSql);
+    Nodes tokens = tokenize(jetSql, comments);
     size_t pos = 0;
     Nodes all = nest(tokens, pos, jetSql);
 
     QString out;
     Nodes statement;
+    // The statements of a trigger's body are stored with the trigger: they
+    // get no collation or function of ours, which the stock tool lacks.
+    bool inTriggerBody = false;
     auto flush = [&]() {
         rewriteLevel(statement, topLevelLimit, jetSql);
-        if (findWord(statement, "create") < 0) {
+        const bool create = findWord(statement, "create") >= 0;
+        if (create && findWord(statement, "trigger") >= 0)
+            inTriggerBody = true;
+        const bool stored = create || inTriggerBody;
+        if (inTriggerBody && !statement.empty() && isWord(statement.front(), "end"))
+            inTriggerBody = false;
+        if (!stored) {
             foldAccentedComparisons(statement);
             compareRangesAsListed(statement);
             rangeForPrefixLikes(statement);
@@ -999,6 +1031,11 @@ QString translateJetSql(const QString &jetSql)
 QString translateJetSqlWithoutTopLevelLimit(const QString &jetSql)
 {
     return translate(jetSql, false);
+}
+
+QString translateJetScript(const QString &jetScript)
+{
+    return translate(jetScript, true, true);
 }
 
 } // namespace db

@@ -39,6 +39,11 @@ QString translateJetSql(const QString &jetSql);
 // opened with TOP can re-read any row it wrote.
 QString translateJetSqlWithoutTopLevelLimit(const QString &jetSql);
 
+// A script of several statements (the update script beside the database):
+// translated as above, its SQL comments ("--" to the end of the line,
+// "/* */") kept as written and never read for quotes.
+QString translateJetScript(const QString &jetScript);
+
 // Registers the Jet functions the texts use (IIf, Nz, Format, Year, ...),
 // a LIKE that ignores letter case over every letter, accented ones too, the
 // collation JETTEXT that compares texts the same way, JETORDER, the order

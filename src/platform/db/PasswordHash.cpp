@@ -1,12 +1,14 @@
 #include "platform/db/PasswordHash.h"
 
 #include <QByteArray>
-#include <QCryptographicHash>
-#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
 #include <optional>
+#include <stdexcept>
 
 namespace db {
 
@@ -26,21 +28,17 @@ struct StoredHash {
     QByteArray hash;
 };
 
-// PBKDF2 with HMAC-SHA256, for a derived key of one hash length.
+// PBKDF2 with HMAC-SHA256, for a derived key of one hash length, by
+// OpenSSL's implementation: the start-up checks two hashes, and a loop of
+// our own over Qt's HMAC made the check most of a warm start.
 QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations)
 {
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
-    mac.addData(salt);
-    mac.addData(QByteArray::fromHex("00000001")); // block index 1, big-endian
-    QByteArray u = mac.result();
-    QByteArray derived = u;
-    for (int i = 1; i < iterations; ++i) {
-        mac.reset();
-        mac.addData(u);
-        u = mac.result();
-        for (int b = 0; b < derived.size(); ++b)
-            derived[b] = char(derived[b] ^ u[b]);
-    }
+    QByteArray derived(HashBytes, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
+                          reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()), iterations,
+                          EVP_sha256(), HashBytes, reinterpret_cast<unsigned char *>(derived.data()))
+        != 1)
+        throw std::runtime_error("PKCS5_PBKDF2_HMAC failed");
     return derived;
 }
 
@@ -83,12 +81,7 @@ std::optional<StoredHash> parseStored(const QString &stored)
 
 bool equalInConstantTime(const QByteArray &a, const QByteArray &b)
 {
-    if (a.size() != b.size())
-        return false;
-    unsigned char difference = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return difference == 0;
+    return a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <future>
+#include <utility>
 
 namespace db {
 
@@ -32,6 +34,25 @@ struct Account {
                              : verifyPassword(name.toLower(), user);
     }
 };
+
+// Two slow hashes side by side, on two processors: each is slow by design,
+// and every start pays two of them (the name's and the password's).
+template <typename First, typename Second>
+auto sideBySide(First first, Second second)
+{
+    auto firstResult = std::async(std::launch::async, std::move(first));
+    auto secondResult = second();
+    return std::pair(firstResult.get(), std::move(secondResult));
+}
+
+// Both hashes are checked whatever the name gives, so that the time taken
+// does not tell a known name from an unknown one.
+bool accepts(const Account &account, const QString &user, const QString &password)
+{
+    const auto [userMatches, passwordMatches] = sideBySide(
+        [&] { return account.matchesUser(user); }, [&] { return verifyPassword(password, account.passwordHash); });
+    return userMatches && passwordMatches;
+}
 
 QString accountLine(const QString &userHash, const QString &passwordHash)
 {
@@ -107,7 +128,9 @@ void createWorkgroupFile(const QString &path, const QString &user, const QString
     if (QFileInfo::exists(path))
         throw Error(QStringLiteral("File di sicurezza del gruppo di lavoro \"%1\" già presente.")
                         .arg(QDir::toNativeSeparators(path)));
-    if (!writeAccounts(path, accountLine(hashPassword(user.toLower()), hashPassword(password))))
+    const auto [userHash, passwordHash] =
+        sideBySide([&] { return hashPassword(user.toLower()); }, [&] { return hashPassword(password); });
+    if (!writeAccounts(path, accountLine(userHash, passwordHash)))
         throw Error(QStringLiteral("Impossibile scrivere il file di sicurezza del gruppo di lavoro \"%1\".")
                         .arg(QDir::toNativeSeparators(path)));
 }
@@ -116,7 +139,7 @@ void checkWorkgroupAccount(const QString &path, const QString &user, const QStri
 {
     const QList<Account> accounts = readAccounts(path);
     for (const Account &account : accounts) {
-        if (account.matchesUser(user) && verifyPassword(password, account.passwordHash)) {
+        if (accepts(account, user, password)) {
             if (std::any_of(accounts.begin(), accounts.end(), [](const Account &a) { return a.userInClear(); }))
                 hashUserNames(path, accounts);
             return;

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -9,6 +10,25 @@
 #include <QVBoxLayout>
 
 namespace scan {
+
+namespace {
+
+// SANE's standard mode names, and the names some backends use instead,
+// as the user reads them; a mode of its own shows the device's word.
+QString modeCaption(const QString &mode)
+{
+    static const QHash<QString, QString> captions{
+        {QStringLiteral("Lineart"), QStringLiteral("Bianco e nero")},
+        {QStringLiteral("Binary"), QStringLiteral("Bianco e nero")},
+        {QStringLiteral("Halftone"), QStringLiteral("Retinato")},
+        {QStringLiteral("Gray"), QStringLiteral("Scala di grigi")},
+        {QStringLiteral("Grayscale"), QStringLiteral("Scala di grigi")},
+        {QStringLiteral("Color"), QStringLiteral("Colori")},
+    };
+    return captions.value(mode, mode);
+}
+
+} // namespace
 
 ScanDialog::ScanDialog(const QString &scanner, const ScanSettings &offered, Acquire acquire, QWidget *parent)
     : QDialog(parent), m_offered(offered), m_acquire(std::move(acquire))
@@ -18,8 +38,9 @@ ScanDialog::ScanDialog(const QString &scanner, const ScanSettings &offered, Acqu
 
     cmbModalita = new QComboBox(this);
     cmbModalita->setObjectName(QStringLiteral("cmbModalita"));
-    cmbModalita->addItems(offered.modes);
-    cmbModalita->setCurrentText(offered.mode);
+    for (const QString &mode : offered.modes)
+        cmbModalita->addItem(modeCaption(mode), mode);
+    cmbModalita->setCurrentIndex(cmbModalita->findData(offered.mode));
     cmbModalita->setEnabled(!offered.modes.isEmpty());
     cmbRisoluzione = new QComboBox(this);
     cmbRisoluzione->setObjectName(QStringLiteral("cmbRisoluzione"));
@@ -61,7 +82,7 @@ ScanDialog::ScanDialog(const QString &scanner, const ScanSettings &offered, Acqu
 ScanSettings ScanDialog::chosen() const
 {
     ScanSettings settings = m_offered;
-    settings.mode = cmbModalita->currentText();
+    settings.mode = cmbModalita->currentData().toString();
     settings.resolution = cmbRisoluzione->currentData().toInt();
     return settings;
 }

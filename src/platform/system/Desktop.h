@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace sys {
 
@@ -13,5 +14,11 @@ bool OpenDocument(const QString &path);
 // default handler. False when it is no address or the handler could not be
 // started.
 bool OpenAddress(const QString &address);
+
+// Opens the address as OpenAddress does, without waiting, and calls
+// `refused` (later, from the event loop) when no handler can take it: the
+// opener cannot be started or ends with an error, as it does when the
+// desktop has no program for such addresses.
+void OpenAddressOrTell(const QString &address, const std::function<void()> &refused);
 
 } // namespace sys

@@ -31,7 +31,7 @@ void DBComboBox::showField()
 
 void DBComboBox::write(const QString &text)
 {
-    if (!m_link.change([&text](db::Field &field) { field.SetAsString(text); }))
+    if (!m_link.changeText(text))
         showField();
 }
 

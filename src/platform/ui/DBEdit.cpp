@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QProxyStyle>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -53,8 +55,11 @@ void DBEdit::showField()
 {
     const db::Field *field = m_link.field();
     setReadOnly(!field || field->ReadOnly());
-    setMaxLength(field && field->Size() > 0 ? field->Size() : 32767);
     const QString text = m_link.fieldText();
+    // The box never cuts a stored value (an import may have stored one
+    // longer than the column); a typed one too long is refused on writing.
+    constexpr int qtDefaultMaxLength = 32767;
+    setMaxLength(std::max(qtDefaultMaxLength, int(text.size())));
     if (text != QLineEdit::text())
         setText(text);
 }
@@ -68,7 +73,7 @@ void DBEdit::onTextEdited()
 void DBEdit::writePending()
 {
     const QString typed = text();
-    m_link.commit([&typed](db::Field &field) { field.SetAsString(typed); });
+    m_link.commitText(typed);
 }
 
 } // namespace ui

@@ -8,8 +8,9 @@ namespace ui {
 
 // An edit bound to one field of the data source's current row. Typing puts
 // the dataset in edit; the text is written to the field when the edit is
-// left and whenever the dataset posts, moves or filters. The text is at
-// most as long as the field allows.
+// left and whenever the dataset posts, moves or filters. A stored value
+// shows whole, however long; typed text longer than the column, or holding
+// a control character, is refused with the field's message.
 class DBEdit : public QLineEdit {
     Q_OBJECT
 public:

@@ -37,7 +37,7 @@ void DBMemo::onTextChanged()
 void DBMemo::writePending()
 {
     const QString typed = toPlainText();
-    m_link.commit([&typed](db::Field &field) { field.SetAsString(typed); });
+    m_link.commitText(typed, FieldDataLink::LineBreaks::Kept);
 }
 
 } // namespace ui

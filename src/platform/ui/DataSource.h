@@ -32,7 +32,7 @@ Q_SIGNALS:
     void dataSetChanged();         // another dataset, or the old one deleted
     void recordChanged(int field); // the current row or one of its fields; -1 all
     void layoutChanged();          // opened, closed, requeried, filtered, sorted
-    void updateRecordRequested();  // write pending values now
+    void updateRecordRequested(bool &complete); // write pending values now (Dataset's)
 
 private:
     void onRowChanged();

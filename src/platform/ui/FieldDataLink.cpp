@@ -7,12 +7,50 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/MessageService.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QWidget>
 
 namespace ui {
+
+namespace {
+
+bool isAllowedControl(QChar c, FieldDataLink::LineBreaks breaks)
+{
+    return breaks == FieldDataLink::LineBreaks::Kept
+        && (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'));
+}
+
+// The character as the user knows it: a line break or a tab pasted from
+// elsewhere, anything else by its code.
+QString controlName(QChar c)
+{
+    if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+        return QStringLiteral("un a capo");
+    if (c == QLatin1Char('\t'))
+        return QStringLiteral("una tabulazione");
+    return QStringLiteral("un carattere di controllo (codice %1)").arg(c.unicode());
+}
+
+// Throws the field's error for text the column cannot hold as typed.
+void requireStorableText(const db::Field &field, const QString &typed, FieldDataLink::LineBreaks breaks)
+{
+    for (const QChar c : typed) {
+        if (c.category() == QChar::Other_Control && !isAllowedControl(c, breaks))
+            throw db::FieldError(field.FieldName(),
+                                 QStringLiteral("non si può salvare un testo che contiene %1: correggere il "
+                                                "testo e riprovare.")
+                                     .arg(controlName(c)));
+    }
+    const bool text = field.Kind() == db::FieldKind::Text || field.Kind() == db::FieldKind::Memo;
+    if (text && field.Size() > 0 && typed.size() > field.Size())
+        throw db::FieldError(field.FieldName(),
+                             QStringLiteral("il testo è lungo %1 caratteri, il campo ne contiene al massimo %2.")
+                                 .arg(typed.size())
+                                 .arg(field.Size()));
+}
+
+} // namespace
 
 FieldDataLink::FieldDataLink(QWidget *control)
     : QObject(control), m_control(control)
@@ -29,7 +67,7 @@ void FieldDataLink::setDataSource(DataSource *source)
         connect(source, &DataSource::recordChanged, this, &FieldDataLink::onRecordChanged);
         connect(source, &DataSource::stateChange, this, &FieldDataLink::onRefresh);
         connect(source, &DataSource::dataSetChanged, this, &FieldDataLink::onRefresh);
-        connect(source, &DataSource::updateRecordRequested, this, &FieldDataLink::commitRequested);
+        connect(source, &DataSource::updateRecordRequested, this, &FieldDataLink::onUpdateRecord);
     }
     onRefresh();
 }
@@ -132,6 +170,29 @@ bool FieldDataLink::change(const std::function<void(db::Field &)> &write)
     return beginChange() && commit(write);
 }
 
+bool FieldDataLink::commitText(const QString &typed, LineBreaks breaks)
+{
+    return commit([&](db::Field &field) {
+        requireStorableText(field, typed, breaks);
+        field.SetAsString(typed);
+    });
+}
+
+bool FieldDataLink::changeText(const QString &typed)
+{
+    return beginChange() && commitText(typed);
+}
+
+void FieldDataLink::onUpdateRecord(bool &complete)
+{
+    // One refused value at a time: the user mends it before hearing of the next.
+    if (!complete)
+        return;
+    Q_EMIT commitRequested();
+    if (m_modified)
+        complete = false;
+}
+
 void FieldDataLink::onLeaving(bool &canLeave)
 {
     // The field holds the value before the form's exit handler reads it.
@@ -142,7 +203,7 @@ void FieldDataLink::onLeaving(bool &canLeave)
 void FieldDataLink::reportError(const QString &message)
 {
     QScopedValueRollback<bool> reporting(m_reporting, true);
-    MessageService::messageBox(m_control->window(), message, QApplication::applicationDisplayName(),
+    MessageService::messageBox(m_control->window(), message, QStringLiteral("Messaggio di errore"),
                                MessageButtons::Ok, MessageIcon::Error);
     m_control->setFocus(Qt::OtherFocusReason);
     if (auto *edit = qobject_cast<QLineEdit *>(m_control))

@@ -49,6 +49,14 @@ public:
     // Writes at once (a tick, a choice): beginChange and commit together.
     bool change(const std::function<void(db::Field &)> &write);
 
+    // The same for typed text, which is refused, field named, when it is
+    // longer than the column takes or holds a control character (a memo
+    // keeps its tabs and line breaks): the engine would cut the one or
+    // reject the other with a message of its own.
+    enum class LineBreaks { Refused, Kept };
+    bool commitText(const QString &typed, LineBreaks breaks = LineBreaks::Refused);
+    bool changeText(const QString &typed);
+
     void reportError(const QString &message);
 
 Q_SIGNALS:
@@ -59,6 +67,7 @@ private:
     void onRecordChanged(int field);
     void onRefresh();
     void onLeaving(bool &canLeave);
+    void onUpdateRecord(bool &complete);
 
     QWidget *m_control;
     QPointer<DataSource> m_source;

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QTimer>
 #include <QWindow>
 #include <QKeyEvent>
@@ -82,11 +84,44 @@ void Form::Show()
     activateWindow();
 }
 
+void Form::ShowAsToolWindowOf(QWidget *owner)
+{
+    if (windowType() != Qt::Tool)
+        setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool);
+    winId();
+    owner->winId(); // makes sure both have their native windows
+    windowHandle()->setTransientParent(owner->window()->windowHandle());
+    Show();
+}
+
 void Form::Close()
 {
     m_closingByCode = true;
     close();
     m_closingByCode = false;
+}
+
+int Form::TitleWidth() const
+{
+    // Window managers draw the caption in a bold face of about the
+    // application's size, with the window's icon on the left and up to
+    // four buttons on the right, each about a title bar high.
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const int button = qMax(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), 20);
+    return QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + 6 * button;
+}
+
+void Form::fitTitle()
+{
+    const int needed = TitleWidth();
+    if (minimumWidth() >= needed)
+        return;
+    if (maximumWidth() < needed)
+        setMaximumWidth(needed);
+    setMinimumWidth(needed);
+    if (width() < needed)
+        resize(needed, height());
 }
 
 void Form::activate()
@@ -101,11 +136,14 @@ bool Form::event(QEvent *event)
     // the program from elsewhere finds the same form and does not.
     if (event->type() == QEvent::WindowActivate && s_activeForm != this)
         activate();
+    if (event->type() == QEvent::WindowTitleChange && isVisible())
+        fitTitle();
     return QDialog::event(event);
 }
 
 void Form::showEvent(QShowEvent *event)
 {
+    fitTitle();
     QDialog::showEvent(event);
     if (!event->spontaneous())
         activate();

@@ -25,8 +25,15 @@ public:
     void setBorderIcons(int icons);
     int BorderIcons() const { return m_borderIcons; }
 
+    // The width the title bar needs to show the whole caption beside its
+    // icon and buttons; a form is never narrower while it is shown.
+    int TitleWidth() const;
+
     int ShowModal();
     void Show();
+    // Shown modeless as the tool window of `owner`: the window manager keeps
+    // it in front of the owner, which stays usable beside it.
+    void ShowAsToolWindowOf(QWidget *owner);
     void Close();
 
     static void setHelpHandler(HelpHook::Handler handler) { HelpHook::setHandler(std::move(handler)); }
@@ -43,6 +50,7 @@ protected:
 private:
     void activate();
     void keepAboveActiveWindow();
+    void fitTitle();
 
     int m_helpContext = 0;
     int m_borderIcons = biSystemMenu | biMinimize | biMaximize;

@@ -10,6 +10,11 @@ namespace ui {
 // comma, and Italian texts on Qt's standard dialogs.
 class ItalianLocale {
 public:
+    // Call first in main, before the application object exists: Qt reads
+    // the system locale from the environment once, and its file dialog
+    // writes the files' dates and sizes in it ("04/01/27 09:05", "10 byte").
+    static void prepareEnvironment();
+
     // Call once, after the application object exists.
     static void install();
 

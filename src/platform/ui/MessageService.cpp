@@ -131,6 +131,8 @@ MessageAnswer MessageService::messageBox(QWidget *owner, const QString &fullText
     if (!s_script)
         return showMessageBox(owner, text, title, buttons, icon);
     s_script->m_messages.append(ShownMessage{text, title, buttons, icon, owner});
+    if (s_script->m_whileShown)
+        s_script->m_whileShown(s_script->m_messages.constLast());
     if (!s_script->m_answers.isEmpty())
         return s_script->m_answers.takeFirst();
     return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <QStringList>
 #include <QWidget>
 
@@ -83,6 +84,9 @@ public:
         void chooseFile(const QString &path) { m_files.append(path); }
         void cancelDialog() { m_files.append(QString()); }
         void confirmPrinterSetup(bool confirmed) { m_printer.append(confirmed); }
+        // Runs while each message box is shown, before it is answered: what
+        // the program holds open while the user reads (a lock, a file).
+        void whileShown(std::function<void(const ShownMessage &)> check) { m_whileShown = std::move(check); }
 
         const QList<ShownMessage> &messages() const { return m_messages; }
         const QList<ShownDialog> &dialogs() const { return m_dialogs; }
@@ -95,6 +99,7 @@ public:
         QList<bool> m_printer;
         QList<ShownMessage> m_messages;
         QList<ShownDialog> m_dialogs;
+        std::function<void(const ShownMessage &)> m_whileShown;
         Script *m_previous;
     };
 

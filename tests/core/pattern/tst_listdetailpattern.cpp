@@ -267,6 +267,15 @@ private Q_SLOTS:
         list.Filtra->click();
         QCOMPARE(m_script->messages().size(), 2);
         QCOMPARE(list.dataset().Filter(), QStringLiteral("Cognome like 'Ro*'"));
+
+        // A year is four digits: 0024 is no year.
+        list.MaskEdit2->SetText(QString());
+        list.MaskEdit1->SetText(QStringLiteral("15/03/0024"));
+        list.Filtra->click();
+        QCOMPARE(m_script->messages().size(), 3);
+        QCOMPARE(m_script->messages().last().text,
+                 QStringLiteral("Attenzione la data 15/03/0024 non esiste: la ricerca non ne tiene conto."));
+        QCOMPARE(list.dataset().Filter(), QStringLiteral("Cognome like 'Ro*'"));
     }
 
     // --- sort -------------------------------------------------------------

@@ -77,6 +77,48 @@ private Q_SLOTS:
         QCOMPARE(value(sql), expected);
     }
 
+    // A state in use shows its plain name and is a country of the lookup;
+    // only a code no longer assigned carries the mark.
+    void foreignStates_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("inUse");
+        QTest::newRow("Germania") << "Z112" << "Germania" << true;
+        QTest::newRow("Francia") << "Z110" << "Francia" << true;
+        QTest::newRow("Regno Unito") << "Z114" << "Regno Unito" << true;
+        QTest::newRow("Stati Uniti") << "Z404" << "Stati Uniti d'America" << true;
+        QTest::newRow("Haiti") << "Z510" << "Haiti" << true;
+        QTest::newRow("Belize") << "Z512" << "Belize" << true;
+        QTest::newRow("Sud Sudan") << "Z907" << "Sud Sudan" << true;
+        QTest::newRow("Figi, written with markup in the source") << "Z704" << "Figi" << true;
+        QTest::newRow("Jugoslavia") << "Z118" << "Repubblica Socialista Federale di Jugoslavia (cessato)" << false;
+        QTest::newRow("URSS") << "Z135" << "Unione Sovietica (cessato)" << false;
+        QTest::newRow("German Democratic Republic") << "Z111" << "Repubblica Democratica Tedesca (cessato)" << false;
+        QTest::newRow("Guyana francese, written with markup in the source")
+            << "Z607" << "Guyana Francese (cessato)" << false;
+    }
+    void foreignStates()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(bool, inUse);
+        const QString where = QStringLiteral(" from Comuni where Provincia = 'EE' and CODICE_F = '%1'").arg(code);
+        QCOMPARE(count(QStringLiteral("select count(*)") + where), 1);
+        QCOMPARE(value(QStringLiteral("select Comune") + where), name);
+        QCOMPARE(value(QStringLiteral("select coalesce((select DENOMINAZ from Nazioni where IDNazione = Nazione_ID), "
+                                      "'none')") + where),
+                 inUse ? name : QStringLiteral("none"));
+    }
+
+    void noStateNameKeepsTheSourcesMarkup()
+    {
+        QCOMPARE(count(QStringLiteral("select count(*) from Comuni where Provincia = 'EE' and Comune like '%=%'")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from Nazioni where DENOMINAZ like '%=%' or "
+                                      "DENOMINAZ like '%cessato%'")),
+                 0);
+    }
+
     // A suppressed municipality never takes the name of a current one, so a
     // lookup by name finds the current one.
     void suppressedNamesAreMarked()

@@ -3,7 +3,10 @@
 #include "LabForms.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/SpeedButton.h"
 
+#include <QImage>
+#include <QSet>
 #include <QtTest>
 
 LabFixture::LabFixture()
@@ -44,4 +47,28 @@ void LabFixture::ctrlClickRows(ui::DBGrid *grid, const QList<int> &rows)
         const QRect cell = grid->visualRect(grid->model()->index(row, 0));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
     }
+}
+
+QStringList LabFixture::buttonLooks(const QWidget *toolbar)
+{
+    QStringList looks;
+    for (const auto *button : toolbar->findChildren<ui::SpeedButton *>()) {
+        QString look = button->text();
+        if (!button->icon().isNull() && button->toolButtonStyle() == Qt::ToolButtonTextUnderIcon)
+            look += QStringLiteral("+picture");
+        if (button->autoRaise())
+            look += QStringLiteral(" flat");
+        looks.append(look);
+    }
+    return looks;
+}
+
+int LabFixture::differentPictures(const QWidget *toolbar)
+{
+    QSet<QByteArray> pictures;
+    for (const auto *button : toolbar->findChildren<ui::SpeedButton *>()) {
+        const QImage image = button->icon().pixmap(32).toImage();
+        pictures.insert(QByteArray(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes()));
+    }
+    return int(pictures.size());
 }

@@ -37,4 +37,9 @@ public:
     void locateExam(int id) const;
     // Marks rows of the grid as a Ctrl+click on each does.
     static void ctrlClickRows(ui::DBGrid *grid, const QList<int> &rows);
+    // The buttons of a tool bar, in the order they were made, as they
+    // look: "caption+picture" or "caption" each, "flat" after one drawn
+    // without a frame; and how many different pictures they show.
+    static QStringList buttonLooks(const QWidget *toolbar);
+    static int differentPictures(const QWidget *toolbar);
 };

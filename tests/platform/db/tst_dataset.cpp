@@ -351,6 +351,37 @@ private Q_SLOTS:
         QCOMPARE(m_db->scalar("select Annullato from Pazienti where Id = 1"), QStringLiteral("0"));
     }
 
+    // A year is four digits; two are read by the form library's rule
+    // (below 30 in the 2000s), three or an earlier year are no date.
+    void yearsOfDates_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QDate>("stored"); // null: refused
+        QTest::newRow("four digits") << QVariant("15/03/1024") << QDate(1024, 3, 15);
+        QTest::newRow("two digits, 2000s") << QVariant("15/03/24") << QDate(2024, 3, 15);
+        QTest::newRow("two digits, 1900s") << QVariant("15/03/30") << QDate(1930, 3, 15);
+        QTest::newRow("three digits, with time") << QVariant("15/03/024 10:00") << QDate();
+        QTest::newRow("leading zeros") << QVariant("15/03/0024") << QDate();
+        QTest::newRow("ISO, year 24") << QVariant("0024-03-15") << QDate();
+        QTest::newRow("date value, year 24") << QVariant(QDate(24, 3, 15)) << QDate();
+        QTest::newRow("date value, year 2024") << QVariant(QDate(2024, 3, 15)) << QDate(2024, 3, 15);
+    }
+    void yearsOfDates()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QDate, stored);
+        auto ds = open(QStringLiteral("select * from Pazienti order by Id"));
+        db::Field *birth = ds->FieldByName("DataNascita");
+        const QVariant before = birth->Value();
+        if (stored.isNull()) {
+            QVERIFY_THROWS_EXCEPTION(db::FieldError, birth->SetValue(value));
+            QCOMPARE(birth->Value(), before);
+        } else {
+            birth->SetValue(value);
+            QCOMPARE(birth->AsDateTime().date(), stored);
+        }
+    }
+
     void filterSortAndBookmarks()
     {
         auto ds = open(QStringLiteral("select * from Pazienti order by Id"));

@@ -463,6 +463,26 @@ private Q_SLOTS:
                  QString::fromUtf8("10\nALBERTI\nalberti\nÀLBERTI\nÀlberti\nBianchi\nForlì\nForlimpopoli\nZeta"));
     }
 
+    // An update script keeps its comments as written, quotes in them
+    // included, and a trigger's body gets none of the connection's own
+    // collations, which the stock tool lacks when the trigger fires there.
+    void scriptsKeepCommentsAndStoreTriggersPlain()
+    {
+        const QString script = QString::fromUtf8(
+            "-- aggiunge l'avviso; e la data\n"
+            "insert into Avvisi (Descrizione, Data) values ('Città', #3/15/2024#); /* l'ultima; */\n"
+            "create trigger T after insert on Avvisi when NEW.Descrizione = 'Città' begin\n"
+            "  update Avvisi set Testo = 'Forlì' where Descrizione = 'Città' and Id = NEW.Id;\n"
+            "end;\n"
+            "select * from Avvisi where Descrizione = 'Città' order by Descrizione");
+        const QString translated = db::translateJetScript(script);
+        QVERIFY2(translated.startsWith(QString::fromUtf8("-- aggiunge l'avviso; e la data\n")), qPrintable(translated));
+        QVERIFY2(translated.contains(QLatin1String("'2024-03-15 00:00:00'); /* l'ultima; */")), qPrintable(translated));
+        const qsizetype end = translated.indexOf(QLatin1String("end;"));
+        QVERIFY2(end > 0 && !translated.left(end).contains(QLatin1String("JET")), qPrintable(translated));
+        QVERIFY2(translated.mid(end).contains(QLatin1String("COLLATE JETTEXT")), qPrintable(translated));
+    }
+
     void topStaysInsideWithoutTopLevelLimit()
     {
         const QString inner = db::translateJetSqlWithoutTopLevelLimit(

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void hashVerifiesOnlyItsPassword();
     void hashesAreSaltedAndHideThePassword();
     void knownAnswer();
+    void valuesStoredByEarlierReleasesStillVerify();
     void clearTextIsNotAHash_data();
     void clearTextIsNotAHash();
     void rightAccountOpens();
@@ -92,6 +93,21 @@ void TestWorkgroup::knownAnswer()
                                     QString::fromLatin1(expected.toBase64()));
     QVERIFY(verifyPassword("password", stored));
     QVERIFY(!verifyPassword("passwore", stored));
+}
+
+// Hashes written by the releases whose PBKDF2 was a loop of their own over
+// Qt's HMAC: workgroup files and option rows keep them, so they must verify
+// unchanged.
+void TestWorkgroup::valuesStoredByEarlierReleasesStillVerify()
+{
+    const QString segreta = QStringLiteral(
+        "pbkdf2-sha256$100000$xjGxN9URKyb3u19nnonmAw==$vdpnrVMPkMU536nUO+yH1wL0OBKSVEudDuCOU8s1O9Y=");
+    const QString perche = QStringLiteral(
+        "pbkdf2-sha256$100000$QPeiK3Y/tk8MU4U5eCm5BQ==$Ch9L15rHi2v23UxBfbYDFWrmyNiewrgBU05wy24BGZI=");
+    QVERIFY(verifyPassword("Segreta", segreta));
+    QVERIFY(!verifyPassword("segreta", segreta));
+    QVERIFY(verifyPassword("perché", perche));
+    QVERIFY(!verifyPassword("perche", perche));
 }
 
 void TestWorkgroup::clearTextIsNotAHash_data()

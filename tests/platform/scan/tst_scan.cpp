@@ -67,6 +67,7 @@ private Q_SLOTS:
         ScanDialogAnswers answers;
         const QImage picture = scan::TwainAcquireImage(nullptr);
         QCOMPARE(answers.seen, QStringList{"ScanDialog test:0"});
+        QCOMPARE(answers.modesShown, QStringList({"Scala di grigi", "Colori"}));
         QCOMPARE(picture.size(), QSize(236, 295));
         QCOMPARE(picture.format(), QImage::Format_Grayscale8);
         QCOMPARE(qGray(picture.pixel(10, 10)), 0); // "Solid black"
@@ -126,7 +127,8 @@ private Q_SLOTS:
     }
 
     // Colour in one pass and in three, in 8 and 16 bits, line art and
-    // grey give the picture SANE's own command-line front end reads from
+    // grey, picked in the dialog by their Italian names, give the picture
+    // SANE's own command-line front end reads from
     // the same scanner, at the resolution chosen in the dialog.
     void pictureFormats_data()
     {

@@ -60,7 +60,6 @@ private Q_SLOTS:
         auto *edit = w.add<DBEdit>(f.personsSource, QStringLiteral("Cognome"));
         w.show();
         QCOMPARE(edit->text(), QStringLiteral("Rossi"));
-        QCOMPARE(edit->maxLength(), 20);
         edit->setFocus();
         edit->end(false);
         QTest::keyClicks(edit, QStringLiteral("ni"));
@@ -129,6 +128,100 @@ private Q_SLOTS:
         w.elsewhere->setFocus();
         QCOMPARE(script.messages().size(), 1);
         QCOMPARE(edit->text(), QStringLiteral("05/03/2024"));
+    }
+
+    // What the column cannot take as typed (pasted, as control characters
+    // are) stops the post: nothing is written, the box keeps the text and
+    // the focus, and the message names the field.
+    void unstorableTextStopsThePost_data()
+    {
+        QTest::addColumn<bool>("memo");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message"); // empty: stored as typed
+        const QString tooLong = QStringLiteral("Rossi-Bianchi-Verdi-N");
+        QTest::newRow("longer than the column") << false << "Cognome" << tooLong
+            << "Cognome: il testo è lungo 21 caratteri, il campo ne contiene al massimo 20.";
+        QTest::newRow("as long as the column") << false << "Cognome" << tooLong.left(20) << "";
+        QTest::newRow("NUL") << false << "Cognome" << QStringLiteral("Ro") + QChar(0) + QStringLiteral("ssi")
+            << "Cognome: non si può salvare un testo che contiene un carattere di controllo (codice 0): "
+               "correggere il testo e riprovare.";
+        QTest::newRow("tab in an edit") << false << "Cognome" << "Ro\tssi"
+            << "Cognome: non si può salvare un testo che contiene una tabulazione: correggere il "
+               "testo e riprovare.";
+        QTest::newRow("line break pasted into an edit") << false << "Cognome" << "Rossi\n"
+            << "Cognome: non si può salvare un testo che contiene un a capo: correggere il testo e riprovare.";
+        QTest::newRow("tab and line break in a memo") << true << "Note" << "prima\triga\nseconda" << "";
+        QTest::newRow("bell in a memo") << true << "Note" << "prima\x07"
+            << "Note: non si può salvare un testo che contiene un carattere di controllo (codice 7): "
+               "correggere il testo e riprovare.";
+        QTest::newRow("year of three digits") << false << "DataNascita" << "15/03/024"
+            << "DataNascita: 15/03/024 non è una data valida: scrivere la data come gg/mm/aaaa.";
+    }
+    void unstorableTextStopsThePost()
+    {
+        QFETCH(bool, memo);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        FormFixture f;
+        MessageService::Script script;
+        Window w;
+        QWidget *box = nullptr;
+        if (memo) {
+            auto *control = w.add<DBMemo>(f.personsSource, field);
+            box = control;
+            w.show();
+            control->setFocus();
+            control->selectAll();
+            control->insertPlainText(typed);
+        } else {
+            auto *control = w.add<DBEdit>(f.personsSource, field);
+            box = control;
+            w.show();
+            control->setFocus();
+            control->selectAll();
+            control->insert(typed); // as a paste
+        }
+        const auto boxText = [&] {
+            return memo ? static_cast<DBMemo *>(box)->toPlainText() : static_cast<DBEdit *>(box)->text();
+        };
+        const QString storedSql = QStringLiteral("select quote(%1) from ProvaPersone where Id = 1").arg(field);
+        const QString before = f.stored(storedSql);
+        if (message.isEmpty()) {
+            f.persons.Post();
+            QCOMPARE(f.stored(QStringLiteral("select %1 from ProvaPersone where Id = 1").arg(field)), typed);
+            QVERIFY(script.messages().isEmpty());
+            return;
+        }
+        QVERIFY_THROWS_EXCEPTION(db::PendingValueError, f.persons.Post());
+        QCOMPARE(f.stored(storedSql), before);
+        QCOMPARE(f.persons.State(), db::DatasetState::Edit);
+        QCOMPARE(boxText(), typed);
+        QCOMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(script.messages().size(), 1);
+        QCOMPARE(script.messages().at(0).text, message);
+        QCOMPARE(script.messages().at(0).title, QStringLiteral("Messaggio di errore"));
+    }
+
+    // An import may store more than the column's size: the box shows it all
+    // and a save of another field leaves it whole.
+    void storedValueLongerThanTheColumnIsNeverCut()
+    {
+        FormFixture f;
+        const QString imported = QStringLiteral("Cognome di una famiglia antica e nobile");
+        f.database.exec(QStringLiteral("update ProvaPersone set Cognome = '%1' where Id = 1").arg(imported));
+        f.openPersons();
+        Window w;
+        auto *surname = w.add<DBEdit>(f.personsSource, QStringLiteral("Cognome"));
+        auto *name = w.add<DBEdit>(f.personsSource, QStringLiteral("Nome"));
+        w.show();
+        QCOMPARE(surname->text(), imported);
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("maria"));
+        f.persons.Post();
+        QCOMPARE(f.stored(QStringLiteral("select Cognome from ProvaPersone where Id = 1")), imported);
+        QCOMPARE(surname->text(), imported);
     }
 
     void valuesTheControlsCannotReadShowWithoutHarm()

@@ -108,6 +108,29 @@ private Q_SLOTS:
         QVERIFY(m_contexts.isEmpty());
     }
 
+    // A small form with a long caption widens to show it whole, and again
+    // when the caption grows while it is shown; a wide one keeps its size.
+    void formIsAtLeastAsWideAsItsTitle()
+    {
+        Form small;
+        small.setWindowTitle(QStringLiteral("Pazienti del piano di lavoro"));
+        small.setFixedSize(120, 80);
+        QVERIFY(small.TitleWidth() > QFontMetrics(QApplication::font()).horizontalAdvance(small.windowTitle()));
+        small.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&small));
+        QVERIFY(small.width() >= small.TitleWidth());
+        QCOMPARE(small.height(), 80);
+        small.setWindowTitle(small.windowTitle() + QStringLiteral(" - Storico dal 01/01/2024 al 31/12/2024"));
+        QVERIFY(small.width() >= small.TitleWidth());
+
+        Form wide;
+        wide.setWindowTitle(QStringLiteral("Esami"));
+        wide.resize(900, 300);
+        wide.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wide));
+        QCOMPARE(wide.width(), 900);
+    }
+
 private:
     QList<int> m_contexts;
 };
