@@ -1,8 +1,11 @@
 // The patient list (its shipped template, its columns) of 10,000, 100,000
 // and 1,000,000 patients laid out and written to PDF; the figures are
-// report rows per second and the peak memory of the process.
+// report rows per second and the peak memory of the process. Beside it,
+// the same list from the template with fixed boxes (every grow="true"
+// taken out): what growing boxes cost, whose goal is at most 1.2x.
 #include "platform/report/Report.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <sys/resource.h>
 #include <benchmark/benchmark.h>
@@ -25,13 +28,28 @@ std::shared_ptr<const report::RowSource> patients(int count)
     return rows;
 }
 
-void BM_PatientListToPdf(benchmark::State &state)
+// The shipped template, or a copy of it in `folder` whose boxes never grow.
+QString patientTemplate(bool growing, const QTemporaryDir &folder)
+{
+    const QString shipped = QStringLiteral(PROGRAM_FOLDER_PATH) + QStringLiteral("/Pazienti.rpt");
+    if (growing)
+        return shipped;
+    QFile file(shipped);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray fixed = file.readAll().replace(" grow=\"true\"", "");
+    const QString path = folder.filePath(QStringLiteral("PazientiFissi.rpt"));
+    QFile copy(path);
+    copy.open(QIODevice::WriteOnly);
+    copy.write(fixed);
+    return path;
+}
+
+void patientListToPdf(benchmark::State &state, bool growing)
 {
     const int count = int(state.range(0));
-    const QString folder = QStringLiteral(PROGRAM_FOLDER_PATH);
-    auto report = report::Application().OpenReport(folder + QStringLiteral("/Pazienti.rpt"));
-    report->Database().SetDataSource(patients(count));
     QTemporaryDir output;
+    auto report = report::Application().OpenReport(patientTemplate(growing, output));
+    report->Database().SetDataSource(patients(count));
     report->ExportOptions().DiskFileName = output.filePath(QStringLiteral("pazienti.pdf"));
     for (auto _ : state)
         report->Export();
@@ -42,6 +60,17 @@ void BM_PatientListToPdf(benchmark::State &state)
     getrusage(RUSAGE_SELF, &usage);
     state.counters["picco MB"] = double(usage.ru_maxrss) / 1024;
 }
+
+void BM_PatientListToPdf(benchmark::State &state)
+{
+    patientListToPdf(state, true);
+}
+
+void BM_PatientListFixedBoxesToPdf(benchmark::State &state)
+{
+    patientListToPdf(state, false);
+}
+BENCHMARK(BM_PatientListFixedBoxesToPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PatientListToPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PatientListToPdf)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PatientListToPdf)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -334,7 +334,9 @@ void Tform_DB::writePrintRequest(const QString &programFolder)
     set("Filtro", kind.filtro);
     set("Setup", !TableOpzioni.FieldByName(QStringLiteral("StampanteDefault"))->AsBoolean());
     set("NomeReportLandscape", programFolder + kind.landscape);
-    set("PresenzaTestata", TipoStampa != StampaPrivacyPazienti && TipoStampa != StampaEtichettePazienti);
+    // The privacy sheet has no company header, but it names the company as
+    // the data controller, from the same record.
+    set("PresenzaTestata", TipoStampa != StampaEtichettePazienti);
     set("NomeComputer", NomeComputer);
     request.Edit();
     request.Post();

@@ -46,6 +46,8 @@ TfrmDitta::TfrmDitta(QWidget *parent)
     DBLookupComboBox1->setListSource(&form_DB->Source8);
     DBLookupComboBox1->setKeyField(QStringLiteral("Comune"));
     DBLookupComboBox1->setListField(QStringLiteral("Comune"));
+    DBLookupComboBox1->setDistinguishingField(QStringLiteral("Provincia"));
+    DBLookupComboBox1->setSameKeyChoice(QStringLiteral("Provincia"), QStringLiteral("Provincia"));
     UseKeyNavigation(DBLookupComboBox1);
     DBEdit6 = edit("DBEdit6", "Tel");
     DBEdit7 = edit("DBEdit7", "Fax");
@@ -113,18 +115,16 @@ ui::DBEdit *TfrmDitta::edit(const char *name, const char *field)
     return box;
 }
 
-// The municipality brings its postcode and province; a missing one leaves
-// the company's as it was, and the user may correct either by hand.
+// The municipality brings its postcode and province; one it lacks (a town
+// no longer in being has no postcode) is left empty, never the previous
+// town's. The user may correct either by hand.
 void TfrmDitta::DBLookupComboBox1Click()
 {
     const db::Dataset &municipalities = form_DB->Table8;
     RunShowingErrors(this, [&municipalities] {
         form_DB->Table12.Edit();
-        for (const char *field : {"Cap", "Provincia"}) {
-            const db::Field *value = municipalities.FieldByName(QLatin1String(field));
-            if (!value->IsNull())
-                company(field)->SetAsString(value->AsString());
-        }
+        for (const char *field : {"Cap", "Provincia"})
+            company(field)->SetAsString(municipalities.FieldByName(QLatin1String(field))->AsString());
     });
 }
 

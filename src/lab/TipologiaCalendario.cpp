@@ -28,6 +28,13 @@ TfrmTipologiaCalendario::TfrmTipologiaCalendario(QWidget *parent)
     mainLayout()->addStretch();
 }
 
+// Re-read after the save, so that a new or renamed entry takes its place in
+// name order in the list and in every lookup of it.
+SaveResult TfrmTipologiaCalendario::storeRecord(db::Dataset &dataset)
+{
+    return PostAndLocate(dataset, QStringLiteral("Id"));
+}
+
 bool TfrmTipologiaCalendario::validate()
 {
     if (DBEdit2->text().isEmpty())

@@ -16,6 +16,7 @@ public:
 
 protected:
     bool validate() override;
+    SaveResult storeRecord(db::Dataset &dataset) override;
 };
 
 extern TfrmTipologiaCalendario *frmTipologiaCalendario;

@@ -80,6 +80,7 @@ void TfrmAvvisiPazienti_Filtri::buildCriteria()
     // Created in tab order.
     DBLookupComboBox3 = lookup(GroupBox1, "DBLookupComboBox3", &form_DB->SourceCategoriePazienti, "ID", "Descrizione");
     DBLookupComboBox4 = lookup(GroupBox1, "DBLookupComboBox4", &form_DB->Source8, "ID", "Comune");
+    DBLookupComboBox4->setDistinguishingField(QStringLiteral("Provincia"));
     DBLookupComboBox2 = lookup(GroupBox1, "DBLookupComboBox2", &form_DB->SourceProvince, "CODPROV", "PROVINCIA");
     Edit4 = new QLineEdit(GroupBox1);
     Edit4->setObjectName(QStringLiteral("Edit4"));

@@ -87,11 +87,13 @@ void TfrmAvvisiPazienti_Griglia::LoadPatients(const QString &sql)
     CheckListBox1->clear();
     const db::Field *name = TableTempPazienti.FieldByName(QStringLiteral("NominativoVisualizzato"));
     const db::Field *key = TableTempPazienti.FieldByName(QStringLiteral("Id"));
+    QStringList entries;
     for (TableTempPazienti.First(); !TableTempPazienti.Eof(); TableTempPazienti.Next()) {
         const QString shown = name->AsString();
         if (!shown.isEmpty())
-            CheckListBox1->addEntry(QStringLiteral("   ") + shown + KeySeparator + QString::number(key->AsInteger()));
+            entries.append(QStringLiteral("   ") + shown + KeySeparator + QString::number(key->AsInteger()));
     }
+    CheckListBox1->addEntries(entries);
     SelezionaTuttiClick();
     CheckListBox1->setUpdatesEnabled(true);
 }

@@ -45,6 +45,13 @@ void TfrmCategoriePazienti::selectStoredColour(int bgr)
     ColorBox1->setSelected(bgr > 0 ? bgr : ui::clWhite);
 }
 
+// Re-read after the save, so that a new or renamed entry takes its place in
+// name order in the list and in every lookup of it.
+SaveResult TfrmCategoriePazienti::storeRecord(db::Dataset &dataset)
+{
+    return PostAndLocate(dataset, QStringLiteral("Id"));
+}
+
 bool TfrmCategoriePazienti::validate()
 {
     if (DBEdit2->text().isEmpty())

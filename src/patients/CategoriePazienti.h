@@ -24,6 +24,7 @@ public:
 
 protected:
     bool validate() override;
+    SaveResult storeRecord(db::Dataset &dataset) override;
     void computeFields(db::Dataset &dataset) override;
 
 private:

@@ -33,11 +33,15 @@ namespace {
 
 const QString ErrorCaption = QStringLiteral("Messaggio di errore");
 
-void listMunicipalities(ui::DBLookupComboBox *box)
+// Towns are known by name; same-named ones show their province and the
+// record's counter tells which of them it is.
+void listMunicipalities(ui::DBLookupComboBox *box, const QString &counterField)
 {
     box->setListSource(&form_DB->Source8);
     box->setKeyField(QStringLiteral("COMUNE"));
     box->setListField(QStringLiteral("COMUNE"));
+    box->setDistinguishingField(QStringLiteral("Provincia"));
+    box->setSameKeyChoice(counterField, QStringLiteral("ID"));
 }
 
 void notTabStop(QWidget *control)
@@ -92,7 +96,7 @@ void TfrmPazientiDettaglio::buildFields()
     DBEdit2 = bound(new ui::DBEdit(this), "DBEdit2", "Via");
     DBEdit12 = bound(new ui::DBEdit(this), "DBEdit12", "Numero");
     DBLookupComboBox1 = bound(new ui::DBLookupComboBox(this), "DBLookupComboBox1", "Comune");
-    listMunicipalities(DBLookupComboBox1);
+    listMunicipalities(DBLookupComboBox1, QStringLiteral("Comune_id"));
     DBEdit3 = bound(new ui::DBEdit(this), "DBEdit3", "Cap");
     notTabStop(DBEdit3);
     DBEdit5 = bound(new ui::DBEdit(this), "DBEdit5", "Provincia");
@@ -104,7 +108,7 @@ void TfrmPazientiDettaglio::buildFields()
     DBEdit10 = bound(new ui::DBEdit(this), "DBEdit10", "EMail");
     DBEdit9 = bound(new ui::DBEdit(this), "DBEdit9", "DataNascita");
     DBLookupComboBox2 = bound(new ui::DBLookupComboBox(this), "DBLookupComboBox2", "ComuneNascita");
-    listMunicipalities(DBLookupComboBox2);
+    listMunicipalities(DBLookupComboBox2, QStringLiteral("ComuneNascita_id"));
     DBComboBox1 = bound(new ui::DBComboBox(this), "DBComboBox1", "Sesso");
     DBComboBox1->addItems({QStringLiteral("M"), QStringLiteral("F")});
     DBEdit11 = bound(new ui::DBEdit(this), "DBEdit11", "CodFiscale");
@@ -133,8 +137,7 @@ void TfrmPazientiDettaglio::buildFields()
     copyOnChoice(DBLookupComboBox1,
                  {{QStringLiteral("Cap"), QStringLiteral("Cap")},
                   {QStringLiteral("Provincia"), QStringLiteral("Provincia")},
-                  {QStringLiteral("Comune_id"), QStringLiteral("Id")}},
-                 CopyNulls::Skip);
+                  {QStringLiteral("Comune_id"), QStringLiteral("Id")}});
     copyOnChoice(DBLookupComboBox2, {{QStringLiteral("ComuneNascita_id"), QStringLiteral("Id")}}, CopyNulls::Skip);
 
     // Rows of one or two labelled controls, in the order of the tab chain;
@@ -473,7 +476,7 @@ void TfrmPazientiDettaglio::SpeedButton3Click()
     const QString municipality = FieldText(dataset(), "Comune");
     if (municipality.isEmpty())
         return;
-    if (LocateOrTell(this, form_DB->Table8, QStringLiteral("COMUNE"), municipality,
+    if (LocateOrTell(this, DBLookupComboBox1,
                      QStringLiteral("Attenzione il comune %1 non è più presente in archivio.").arg(municipality)))
         frmComuniDett->ShowModal();
 }

@@ -1,5 +1,6 @@
 #include "core/support/CompanyFixture.h"
 
+#include "core/DB.h"
 #include "core/Ditta.h"
 #include "core/Opzioni.h"
 #include "platform/db/Dataset.h"
@@ -69,8 +70,8 @@ private Q_SLOTS:
         QCOMPARE(stored("coalesce(PIva, '(null)')"), typed.isEmpty() ? QStringLiteral("(null)") : typed);
     }
 
-    // The municipality brings its postcode and province; a null one keeps
-    // the postcode there was.
+    // The municipality brings its postcode and province; one without a
+    // postcode leaves the box empty, never the previous town's.
     void municipalityFillsPostcodeAndProvince()
     {
         showForm();
@@ -78,11 +79,29 @@ private Q_SLOTS:
         QCOMPARE(form().DBEdit4->text(), QStringLiteral("00100"));
         QCOMPARE(form().DBEdit5->text(), QStringLiteral("RM"));
         choose(QStringLiteral("Nullocap"));
-        QCOMPARE(form().DBEdit4->text(), QStringLiteral("00100"));
+        QCOMPARE(form().DBEdit4->text(), QString());
         QCOMPARE(form().DBEdit5->text(), QStringLiteral("NC"));
         form().bitSalva->click();
-        QCOMPARE(stored("Comune || '|' || Cap || '|' || Provincia"), QStringLiteral("Nullocap|00100|NC"));
+        QCOMPARE(stored("Comune || '|' || Cap || '|' || Provincia"), QStringLiteral("Nullocap||NC"));
         QVERIFY(f->script().messages().isEmpty());
+    }
+
+    // Two towns of one name show their provinces; the company's is the one
+    // of its stored province, and choosing the other stores the same name
+    // with the other province.
+    void sameNamedTownsAreToldApart()
+    {
+        f->exec(QStringLiteral("insert into Comuni (ID, Comune, Cap, Provincia) values (3, 'Calliano', '14031', 'AT'),"
+                               " (4, 'Calliano', '38060', 'TN');"
+                               "update ditta set Comune = 'Calliano', Cap = '38060', Provincia = 'TN'"));
+        form_DB->Table8.Requery();
+        f->reread();
+        showForm();
+        QCOMPARE(form().DBLookupComboBox1->currentText(), QStringLiteral("Calliano (TN)"));
+        choose(QStringLiteral("Calliano (AT)"));
+        form().bitSalva->click();
+        QCOMPARE(stored("Comune || '|' || Cap || '|' || Provincia"), QStringLiteral("Calliano|14031|AT"));
+        QCOMPARE(form().DBLookupComboBox1->currentText(), QStringLiteral("Calliano (AT)"));
     }
 
     // "Cancella" writes nothing by itself; "Salva" then stores empty

@@ -101,7 +101,7 @@ void TestPrintRequest::requestRow_data()
         << "SELECT Esami.Codice, Esami.Descrizione, Esami.Branca FROM Esami order by Esami.Descrizione"
         << 1 << true << true;
     QTest::newRow("2 privacy of patient 15") << 2 << false << false << "PrivacyPazienti.rpt" << "PrivacyPazientiLan.rpt"
-        << "Pazienti.Internet From Pazienti WHERE Id = 15" << 1 << false << false;
+        << "Pazienti.Internet From Pazienti WHERE Id = 15" << 1 << false << true;
     QTest::newRow("3 patients not cancelled") << 3 << false << true << "Pazienti.rpt" << "PazientiLan.rpt"
         << "FROM Pazienti WHERE Pazienti.Annullato=0 order by Pazienti.NominativoDocumenti" << 2 << true << true;
     QTest::newRow("4 calendar, history included") << 4 << false << false << "Calendario.rpt" << "CalendarioLan.rpt"

@@ -8,6 +8,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/BitBtn.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/ItalianLocale.h"
 #include "platform/ui/SpeedButton.h"
 
@@ -120,6 +121,7 @@ private Q_SLOTS:
         QCOMPARE(storedTypes(), before);
     }
 
+    // Stored, and listed in name order in the list and the entry's lookup.
     void newTypeIsStored()
     {
         QVERIFY(fromTheHub([&] {
@@ -130,6 +132,14 @@ private Q_SLOTS:
         }));
         QVERIFY(f->shownMessages().isEmpty());
         QCOMPARE(storedTypes(), QStringLiteral("Controllo,Visita d'urgenza,Promemoria,Cardiologia,Ecografia"));
+        const QStringList inOrder = {QStringLiteral("Cardiologia"), QStringLiteral("Controllo"),
+                                     QStringLiteral("Ecografia"), QStringLiteral("Promemoria"),
+                                     QStringLiteral("Visita d'urgenza")};
+        QCOMPARE(listedTypes(), inOrder);
+        QStringList inLookup;
+        for (int row = 0; row < frmCalendario->DBLookupComboBox4->count(); ++row)
+            inLookup.append(frmCalendario->DBLookupComboBox4->itemText(row));
+        QCOMPARE(inLookup, inOrder);
     }
 
     // From the calendar entry, with the list never shown.

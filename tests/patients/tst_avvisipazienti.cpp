@@ -258,6 +258,8 @@ private Q_SLOTS:
                                   << QList<int>{1, 3, 4};
         QTest::newRow("municipality") << Criteria{.municipality = "Milano"} << " and Pazienti.Comune_id=2"
                                       << QList<int>{2, 3};
+        QTest::newRow("one of two towns of a name")
+            << Criteria{.municipality = "Calliano (TN)"} << " and Pazienti.Comune_id=5" << QList<int>{};
         QTest::newRow("province") << Criteria{.province = "RM"} << " and Pazienti.Provincia ='RM'"
                                   << QList<int>{1, 4};
         QTest::newRow("note with an apostrophe")

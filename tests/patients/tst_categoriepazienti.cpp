@@ -7,6 +7,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/ColorBox.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/ItalianLocale.h"
 #include "platform/ui/SpeedButton.h"
 
@@ -203,6 +204,35 @@ private Q_SLOTS:
         QVERIFY(annullaShown);
         QCOMPARE(stored(QStringLiteral("select count(*) from PazientiCategoria where Descrizione = 'Sportivi'")),
                  QStringLiteral("1"));
+    }
+
+    // A new category and a renamed one take their places in name order, in
+    // the list and in the patient card's lookup.
+    void savedCategoriesKeepNameOrder()
+    {
+        QVERIFY(onNewCategory([&] {
+            PatientsFixture::typeInto(card().DBEdit2, QStringLiteral("Zeta"));
+            card().spdIndietro->click();
+        }));
+        QVERIFY(onCategory(1, [&] { // Adulti
+            card().DBEdit2->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(card().DBEdit2, Qt::Key_A, Qt::ControlModifier);
+            PatientsFixture::typeInto(card().DBEdit2, QStringLiteral("Over 65"));
+            card().spdIndietro->click();
+        }));
+        QStringList listed;
+        for (int row = 0; row < categories().RecordCount(); ++row)
+            listed.append(categories().valueAt(row, categories().FieldByName(QStringLiteral("Descrizione"))->Index())
+                              .toString());
+        const QStringList expected = {QStringLiteral("Bambini"), QStringLiteral("Dell'Orto"),
+                                      QStringLiteral("Fuori tavolozza"), QStringLiteral("Over 65"),
+                                      QStringLiteral("Senza colore"), QStringLiteral("Zeta")};
+        QCOMPARE(listed, expected);
+        QStringList inLookup;
+        for (int row = 0; row < frmPazientiDettaglio->DBLookupComboBox4->count(); ++row)
+            inLookup.append(frmPazientiDettaglio->DBLookupComboBox4->itemText(row));
+        QCOMPARE(inLookup, expected);
+        QCOMPARE(categories().FieldByName(QStringLiteral("ID"))->AsInteger(), 1); // still on the one saved
     }
 
     // The patients keep the category's key; only those of the category lose

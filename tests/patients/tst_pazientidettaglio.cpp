@@ -9,6 +9,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/system/Workstation.h"
 #include "platform/ui/ColorBox.h"
+#include "platform/ui/Colors.h"
 #include "platform/ui/DBComboBox.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupComboBox.h"
@@ -205,6 +206,33 @@ private Q_SLOTS:
         QCOMPARE(f->shownMessages(), messages);
     }
 
+    // A lookup entered is aqua on screen; the check that sends the focus to
+    // the missing surname, while another window holds the card, leaves the
+    // lookup white and the surname the one aqua box.
+    void focusColourFollowsTheFocusOnly()
+    {
+        QStringList aqua;
+        onNewPatient([&] {
+            card().DBLookupComboBox1->setFocus(Qt::OtherFocusReason);
+            const QImage face = card().DBLookupComboBox1->grab().toImage();
+            QCOMPARE(face.pixelColor(face.width() / 2, face.height() / 2), QColor(0, 255, 255));
+            QWidget other;
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            card().spdIndietro->click(); // no surname: the focus goes there
+            other.close();
+            card().activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&card()));
+            QTRY_VERIFY(card().DBEdit8->hasFocus());
+            for (QWidget *box : card().findChildren<QWidget *>())
+                if (ui::controlColor(box) == ui::clAqua && ui::controlColor(box->parentWidget()) != ui::clAqua)
+                    aqua.append(box->objectName());
+            card().spdAnnulla->click();
+        });
+        QCOMPARE(aqua, QStringList{QStringLiteral("DBEdit8")});
+    }
+
     // Only a move to another control of the card leaves the edit: another
     // window or a menu taking the focus for a while does not.
     void fiscalCodeWarnsOnlyWhenTheUserMovesOn()
@@ -349,7 +377,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("milanoCap");
         QTest::addColumn<QString>("stored");
         QTest::newRow("its postcode and province") << "'20100'" << "Milano|20100|MI|2";
-        QTest::newRow("a null postcode keeps the one there") << "null" << "Milano|00100|MI|2";
+        QTest::newRow("no postcode: not the previous town's") << "null" << "Milano||MI|2";
     }
     void choosingAMunicipalityCopiesItsData()
     {
@@ -364,14 +392,14 @@ private Q_SLOTS:
             QVERIFY(card().Modified());
             card().spdIndietro->click();
         });
-        QCOMPARE(this->stored(QStringLiteral("select Comune || '|' || Cap || '|' || Provincia || '|' || Comune_id"
-                                             " from Pazienti where Id = 3")),
+        QCOMPARE(this->stored(QStringLiteral("select Comune || '|' || ifnull(Cap, '') || '|' || Provincia || '|'"
+                                             " || Comune_id from Pazienti where Id = 3")),
                  stored);
     }
 
     void cardButtonsOnRowsThatNoLongerExist_data()
     {
-        QTest::addColumn<QString>("removal");
+        QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("message");
         QTest::newRow("category") << "delete from PazientiCategoria where ID = 1" << "SpeedButton4"
@@ -382,16 +410,19 @@ private Q_SLOTS:
                                                          << "Attenzione il comune Roma non è più presente in archivio.";
         QTest::newRow("category still there") << "" << "SpeedButton4" << "";
         QTest::newRow("municipality still there") << "" << "SpeedButton3" << "";
+        QTest::newRow("municipality stored in capitals") << "update Pazienti set Comune = 'ROMA' where Id = 1"
+                                                         << "SpeedButton3" << "";
     }
     void cardButtonsOnRowsThatNoLongerExist()
     {
-        QFETCH(QString, removal);
+        QFETCH(QString, change);
         QFETCH(QString, button);
         QFETCH(QString, message);
-        if (!removal.isEmpty())
-            f->exec(removal);
+        if (!change.isEmpty())
+            f->exec(change);
         form_DB->TableCategoriePazienti.Requery();
         form_DB->Table8.Requery();
+        f->patients().Requery();
         // The card opens on the row it found, or not at all.
         ui::Form *rowCard = button == QLatin1String("SpeedButton4") ? static_cast<ui::Form *>(frmCategoriePazienti)
                                                                      : frmComuniDett;
@@ -426,6 +457,35 @@ private Q_SLOTS:
             QCOMPARE(card().DBLookupComboBox1->Text(), QStringLiteral("Roma"));
             card().reject();
         });
+    }
+
+    // A stored name is the listed town whatever its letter case; towns of
+    // one name show their province, and the card the patient's own town.
+    void storedMunicipalitiesShowAsListed()
+    {
+        f->exec(QStringLiteral(
+            "insert into Comuni (ID, Comune, Cap, Provincia) values (5, 'Calliano', '14031', 'AT'),"
+            " (6, 'Calliano', '38060', 'TN');"
+            "update Pazienti set Comune = 'ROMA' where Id = 1;"
+            "update Pazienti set Comune = 'Calliano', Comune_id = 6, ComuneNascita = 'calliano',"
+            " ComuneNascita_id = 5 where Id = 2"));
+        form_DB->Table8.Requery();
+        f->patients().Requery();
+        onPatient(1, [&] {
+            QVERIFY(card().DBLookupComboBox1->currentIndex() >= 0); // listed, not greyed as unknown
+            QCOMPARE(card().DBLookupComboBox1->currentText(), QStringLiteral("Roma"));
+            card().reject();
+        });
+        onPatient(2, [&] {
+            QCOMPARE(card().DBLookupComboBox1->currentText(), QStringLiteral("Calliano (TN)"));
+            QCOMPARE(card().DBLookupComboBox2->currentText(), QStringLiteral("Calliano (AT)"));
+            QCOMPARE(card().DBLookupComboBox1->findText(QStringLiteral("Roma")) >= 0, true);
+            // The name the card's own work reads (the postcode finder) is the stored one.
+            QCOMPARE(card().DBLookupComboBox1->Text(), QStringLiteral("Calliano"));
+            card().reject();
+        });
+        QCOMPARE(stored(QStringLiteral("select Comune || '|' || ComuneNascita from Pazienti where Id = 2")),
+                 QStringLiteral("Calliano|calliano"));
     }
 
     // A date that does not read is told by the box's label and the form
@@ -481,7 +541,7 @@ private Q_SLOTS:
         QVERIFY(f->shownMessages().isEmpty());
         QCOMPARE(stored(QStringLiteral("select Via from Pazienti where Id = 1")), QStringLiteral("Via Stampata"));
         QVERIFY(stored(QStringLiteral("select Query from TempStampa")).endsWith(QLatin1String("WHERE Id = 1")));
-        QCOMPARE(stored(QStringLiteral("select PresenzaTestata from TempStampa")), QStringLiteral("0"));
+        QCOMPARE(stored(QStringLiteral("select PresenzaTestata from TempStampa")), QStringLiteral("1"));
         QTRY_VERIFY(QFile::exists(f->program().stampaMarker()));
     }
 

@@ -26,7 +26,6 @@ private Q_SLOTS:
 
 private:
     void addKindFixtureRows() const;
-    void writeRequestOfKind(int kind) const;
     QString exportFile() const { return m_program->file(QStringLiteral("stampa.pdf")); }
 
     std::unique_ptr<PrinterFixture> m_program;
@@ -70,27 +69,6 @@ void TestStampa::addKindFixtureRows() const
                                    .arg(mine));
 }
 
-// The main program writes the request as it does for the user; the test
-// then asks for the PDF instead of the preview, and for no dialog, so that
-// the report printer runs unattended.
-void TestStampa::writeRequestOfKind(int kind) const
-{
-    auto startedPrinter = QStringLiteral("Stampa");
-    m_program->write(startedPrinter, "#!/bin/sh\nexit 0\n");
-    QFile::setPermissions(m_program->file(startedPrinter), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
-    Tform_DB data;
-    NomeComputer = sys::WorkstationName();
-    data.Connessione.setConnectionString(m_program->database().connectionString());
-    data.Connessione.Open();
-    data.cmdConnessioneClick();
-    QVERIFY(data.TablePazienti.Locate(QStringLiteral("Id"), 15));
-    QVERIFY(data.TablePianoLavoro_Testata.Locate(QStringLiteral("Id"), 12));
-    TipoStampa = kind;
-    data.Button2Click();
-    QVERIFY(QFile::remove(m_program->file(startedPrinter)));
-}
-
 void TestStampa::printKinds_data()
 {
     QTest::addColumn<int>("kind");
@@ -107,8 +85,8 @@ void TestStampa::printKinds_data()
     };
     const QList<Kind> kinds{
         {StampaEsami, "exams", company + QStringList{"Emocromo", "Glicemia", "Ematologia", "E2"}, {}},
-        {StampaPrivacyPazienti, "privacy of one patient", {"Rossi Anna", "RSSNNA80A41H501X", "Via Po 3"},
-         {"Bianchi", "Laboratorio Ventura"}},
+        {StampaPrivacyPazienti, "privacy of one patient",
+         {"Rossi Anna", "RSSNNA80A41H501X", "Via Po 3", "dal nostro centro, Laboratorio Ventura"}, {"Bianchi"}},
         {StampaPazienti, "patients", company + QStringList{"Rossi Anna", "Bianchi Luca", "Corso Francia 9"},
          {"Verdi"}},
         {StampaCalendario, "calendar", company + QStringList{"15/03/2024", "Prelievo a domicilio", "Rossi Anna"}, {}},
@@ -140,11 +118,7 @@ void TestStampa::printKinds()
     QFETCH(QStringList, printed);
     QFETCH(QStringList, absent);
     addKindFixtureRows();
-    writeRequestOfKind(kind);
-    m_program->database().exec(
-        QStringLiteral("update TempStampa set Esportazione = 1, FileEsportazione = %1, Filtro = 0, Setup = 0%2")
-            .arg(literal(exportFile()),
-                 landscape ? QStringLiteral(", NomeReport = NomeReportLandscape") : QString()));
+    m_program->requestPdfOfKind(kind, 15, 12, exportFile(), landscape);
 
     QCOMPARE(m_program->runStampa(), 0);
     const QString text = pdfText(exportFile());

@@ -7,6 +7,7 @@
 #include "platform/ui/ColorBox.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/ControlEvents.h"
+#include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/KeyNavigation.h"
 #include "platform/ui/MessageService.h"
 
@@ -102,14 +103,28 @@ bool RunInOneTransaction(QWidget *form, db::Connection &connection, const std::f
     return false;
 }
 
-bool LocateOrTell(QWidget *form, db::Dataset &list, const QString &field, const QVariant &value,
-                  const QString &missing)
+namespace {
+
+bool LocateOrTell(QWidget *form, const std::function<bool()> &locate, const QString &missing)
 {
     bool found = false;
-    if (!RunShowingErrors(form, [&] { found = list.Locate(field, value); }))
+    if (!RunShowingErrors(form, [&] { found = locate(); }))
         return false;
     if (!found)
         ui::MessageService::messageBox(form, missing, QStringLiteral("Messaggio di errore"), ui::MessageButtons::Ok,
                                        ui::MessageIcon::Error);
     return found;
+}
+
+} // namespace
+
+bool LocateOrTell(QWidget *form, db::Dataset &list, const QString &field, const QVariant &value,
+                  const QString &missing)
+{
+    return LocateOrTell(form, [&] { return list.Locate(field, value); }, missing);
+}
+
+bool LocateOrTell(QWidget *form, ui::DBLookupComboBox *lookup, const QString &missing)
+{
+    return LocateOrTell(form, [lookup] { return lookup->LocateKey(); }, missing);
 }

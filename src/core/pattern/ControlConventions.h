@@ -14,6 +14,7 @@ class Dataset;
 
 namespace ui {
 class ColorBox;
+class DBLookupComboBox;
 }
 
 // The keyboard and colour conventions of the main program's forms, hung on
@@ -65,3 +66,6 @@ bool RunInOneTransaction(QWidget *form, db::Connection &connection, const std::f
 // the list stands on the row.
 bool LocateOrTell(QWidget *form, db::Dataset &list, const QString &field, const QVariant &value,
                   const QString &missing);
+// The same for the row a lookup box shows: found as the box finds it (a
+// name without regard to letter case, a same-named town by its counter).
+bool LocateOrTell(QWidget *form, ui::DBLookupComboBox *lookup, const QString &missing);

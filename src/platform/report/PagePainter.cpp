@@ -22,9 +22,13 @@ struct Painter {
             painter.save();
             painter.setClipRect(run.clip);
         }
-        painter.setFont(run.font);
         painter.setPen(run.color);
-        painter.drawText(run.baseline, run.text);
+        if (!run.glyphs.isEmpty()) {
+            painter.drawGlyphRun(run.baseline, run.glyphs);
+        } else {
+            painter.setFont(run.font);
+            painter.drawText(run.baseline, run.text);
+        }
         if (run.overflows)
             painter.restore();
     }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <unordered_map>
 
 namespace report {
 
@@ -30,7 +32,10 @@ public:
     explicit Flow(double width) : m_width(width) {}
     virtual ~Flow() = default;
 
-    void place(const Instance &instance, const SectionDef &section)
+    // `keepRoom`: the height of what must follow on the same page (the
+    // first row under a group header), so that nothing is left alone at a
+    // page's foot.
+    void place(const Instance &instance, const SectionDef &section, double keepRoom = 0)
     {
         const int columns = section.kind == SectionKind::Details ? section.columns : 1;
         if (m_breakPending) {
@@ -41,7 +46,7 @@ public:
         if (columns == 1)
             closeRow();
         prepare(section);
-        if (m_column == 0 && instance.height > roomLeft() && !pageEmpty()) {
+        if (m_column == 0 && instance.height + keepRoom > roomLeft() && !pageEmpty()) {
             breakPage();
             prepare(section);
         }
@@ -247,26 +252,135 @@ private:
     }
 };
 
-// The details' fields in reading order: the record of the character export.
-std::vector<const ObjectDef *> recordFieldsOf(const SectionPlan &plan)
+// The details' values in reading order: the fields, and the texts that
+// print a column or a parameter; the record of the character export.
+std::vector<const ObjectDef *> recordObjectsOf(const SectionPlan &plan)
 {
-    std::vector<const ObjectDef *> fields;
+    std::vector<const ObjectDef *> objects;
     for (const SectionDef *section : plan.details) {
         for (const ObjectDef &object : section->objects) {
-            if (object.kind == ObjectKind::Field)
-                fields.push_back(&object);
+            if (object.kind == ObjectKind::Field
+                || (object.kind == ObjectKind::Text && object.text.contains(QLatin1Char('{'))))
+                objects.push_back(&object);
         }
     }
-    std::stable_sort(fields.begin(), fields.end(), [](const ObjectDef *a, const ObjectDef *b) {
+    std::stable_sort(objects.begin(), objects.end(), [](const ObjectDef *a, const ObjectDef *b) {
         return a->rect.top() != b->rect.top() ? a->rect.top() < b->rect.top() : a->rect.left() < b->rect.left();
     });
-    return fields;
+    return objects;
+}
+
+const QRegularExpression &referencePattern()
+{
+    static const QRegularExpression reference(QStringLiteral("\\{(\\?" "?)([^{}]*)\\}"));
+    return reference;
+}
+
+// A record column's heading: the field's column, or the names a text
+// prints, in their order.
+QString headingOf(const ObjectDef &object)
+{
+    if (object.kind == ObjectKind::Field)
+        return object.field;
+    QStringList names;
+    for (const QRegularExpressionMatch &match : referencePattern().globalMatch(object.text))
+        names.append(match.captured(2));
+    return names.join(QLatin1Char(' '));
 }
 
 QRectF boundsOf(const ObjectDef &object)
 {
     return object.kind == ObjectKind::Line ? QRectF(object.line.p1(), object.line.p2()).normalized() : object.rect;
 }
+
+// A text of the template cut once into what it prints, line by line:
+// literal parts and references ("{Column}", "{?Parameter}"), the optional
+// parts ("[[...]]") apart. "[[...]]" prints only when a reference inside it
+// has a value, so that a label never stands alone beside an empty column,
+// and a line left blank that way is left out.
+class FilledText {
+public:
+    struct Piece {
+        QString literal;
+        QString name; // empty: a literal
+        bool parameter = false;
+    };
+
+    explicit FilledText(const QString &text)
+    {
+        static const QRegularExpression optional(QStringLiteral("\\[\\[(.*?)\\]\\]"));
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            Line cut;
+            cut.blank = line.isEmpty();
+            qsizetype last = 0;
+            for (const QRegularExpressionMatch &match : optional.globalMatch(line)) {
+                cut.parts.push_back({false, piecesOf(line.mid(last, match.capturedStart() - last))});
+                cut.parts.push_back({true, piecesOf(match.captured(1))});
+                last = match.capturedEnd();
+            }
+            cut.parts.push_back({false, piecesOf(line.mid(last))});
+            m_lines.push_back(std::move(cut));
+        }
+    }
+
+    // `valueOf` gives the text of a reference.
+    template <typename ValueOf>
+    QString filled(const ValueOf &valueOf) const
+    {
+        QString text;
+        bool first = true;
+        for (const Line &line : m_lines) {
+            QString out;
+            for (const Part &part : line.parts) {
+                bool anyValue = false;
+                QString piece;
+                for (const Piece &p : part.pieces) {
+                    if (p.name.isEmpty()) {
+                        piece += p.literal;
+                        continue;
+                    }
+                    const QString value = valueOf(p);
+                    anyValue = anyValue || !value.trimmed().isEmpty();
+                    piece += value;
+                }
+                if (!part.optional || anyValue)
+                    out += piece;
+            }
+            if (out.trimmed().isEmpty() && !line.blank)
+                continue;
+            if (!first)
+                text += QLatin1Char('\n');
+            text += out;
+            first = false;
+        }
+        return text;
+    }
+
+private:
+    struct Part {
+        bool optional = false;
+        std::vector<Piece> pieces;
+    };
+    struct Line {
+        std::vector<Part> parts;
+        bool blank = false;
+    };
+
+    static std::vector<Piece> piecesOf(const QString &text)
+    {
+        std::vector<Piece> pieces;
+        qsizetype last = 0;
+        for (const QRegularExpressionMatch &match : referencePattern().globalMatch(text)) {
+            pieces.push_back({text.mid(last, match.capturedStart() - last), {}, false});
+            pieces.push_back({{}, match.captured(2), !match.captured(1).isEmpty()});
+            last = match.capturedEnd();
+        }
+        pieces.push_back({text.mid(last), {}, false});
+        return pieces;
+    }
+
+    std::vector<Line> m_lines;
+};
 
 struct Placed {
     QRectF rect;
@@ -331,13 +445,13 @@ public:
         return result;
     }
 
-    std::vector<const ObjectDef *> recordFields() const { return recordFieldsOf(SectionPlan(m_definition)); }
+    std::vector<const ObjectDef *> recordObjects() const { return recordObjectsOf(SectionPlan(m_definition)); }
 
-    QStringList recordOf(const std::vector<const ObjectDef *> &fields, RowRef at) const
+    QStringList recordOf(const std::vector<const ObjectDef *> &objects, RowRef at) const
     {
         QStringList record;
-        for (const ObjectDef *field : fields)
-            record.append(fieldText(*field, at));
+        for (const ObjectDef *object : objects)
+            record.append(object->kind == ObjectKind::Field ? fieldText(*object, at) : expanded(object->text, at));
         return record;
     }
 
@@ -348,7 +462,9 @@ private:
         const PageSetup &page = m_definition.page;
         const QRectF body(page.left, page.top, m_input.paper.width() - page.left - page.right,
                           m_input.paper.height() - page.top - page.bottom);
-        PageFlow flow(body, [&] { return stack(plan.pageHeaders, m_pageRow); },
+        m_groupRows.assign(plan.groups.size(), RowRef{});
+        m_openGroups = 0;
+        PageFlow flow(body, [&] { return pageTop(plan); },
                       [&] { return stack(plan.pageFooters, m_pageRow); }, std::move(started), std::move(finished));
         m_mainFlow = &flow;
         walk(m_definition, flow, record);
@@ -360,6 +476,14 @@ private:
         return m_input.rows.value(&definition).get();
     }
 
+    // A section to place, with its row; `group` is the group of a group
+    // header (-1 for any other section).
+    struct Pending {
+        const SectionDef *section;
+        RowRef at;
+        int group = -1;
+    };
+
     void walk(const ReportDefinition &definition, Flow &flow, const RecordSink &record)
     {
         const SectionPlan plan(definition);
@@ -367,30 +491,88 @@ private:
         const int count = rows ? rows->rowCount() : 0;
         const bool main = &definition == &m_definition;
         auto placeAll = [&](const std::vector<const SectionDef *> &sections, RowRef at) {
-            if (main)
-                m_pageRow = at;
-            for (const SectionDef *section : sections) {
-                if (!main || reached())
-                    flow.place(layoutSection(*section, at), *section);
-                m_placement += main;
-            }
+            std::vector<Pending> chain;
+            for (const SectionDef *section : sections)
+                chain.push_back({section, at});
+            place(flow, main, chain);
         };
         placeAll(plan.reportHeaders, RowRef{rows, count > 0 ? 0 : -1});
         const std::vector<int> groupColumns = columnsOf(plan, rows);
         const int groups = int(plan.groups.size());
         for (int row = 0; row < count; ++row) {
+            const RowRef at{rows, row};
             const int changed = row == 0 ? 0 : firstChangedGroup(rows, groupColumns, row);
-            for (int g = groups - 1; row > 0 && g >= changed; --g)
+            for (int g = groups - 1; row > 0 && g >= changed; --g) {
                 placeAll(plan.groups[g].footers, RowRef{rows, row - 1});
-            for (int g = changed; g < groups; ++g)
-                placeAll(plan.groups[g].headers, RowRef{rows, row});
-            placeAll(plan.details, RowRef{rows, row});
+                if (main)
+                    m_openGroups = g;
+            }
+            // The new groups' headers go with the row's details onto one page.
+            std::vector<Pending> chain;
+            for (int g = changed; g < groups; ++g) {
+                if (main)
+                    m_groupRows[size_t(g)] = at;
+                for (const SectionDef *header : plan.groups[g].headers)
+                    chain.push_back({header, at, g});
+            }
+            for (const SectionDef *section : plan.details)
+                chain.push_back({section, at});
+            place(flow, main, chain);
+            if (main)
+                m_openGroups = groups;
             if (record)
-                record(RowRef{rows, row});
+                record(at);
         }
-        for (int g = groups - 1; count > 0 && g >= 0; --g)
+        for (int g = groups - 1; count > 0 && g >= 0; --g) {
             placeAll(plan.groups[g].footers, RowRef{rows, count - 1});
+            if (main)
+                m_openGroups = g;
+        }
         placeAll(plan.reportFooters, RowRef{rows, count - 1});
+    }
+
+    // Places the sections one after the other; a group header moves to the
+    // next page together with what follows it in the chain when they do not
+    // fit together. A section is laid out only once the page laid out alone
+    // is reached.
+    void place(Flow &flow, bool main, const std::vector<Pending> &chain)
+    {
+        std::vector<std::optional<Instance>> laid(chain.size());
+        auto instance = [&](size_t i) -> const Instance & {
+            if (!laid[i])
+                laid[i] = layoutSection(*chain[i].section, chain[i].at);
+            return *laid[i];
+        };
+        for (size_t i = 0; i < chain.size(); ++i) {
+            const Pending &pending = chain[i];
+            if (main && pending.group >= 0)
+                m_openGroups = pending.group;
+            if (!main || reached()) {
+                double following = 0;
+                for (size_t j = i + 1; pending.group >= 0 && j < chain.size(); ++j)
+                    following += instance(j).height;
+                if (main)
+                    m_pageRow = pending.at;
+                flow.place(instance(i), *pending.section, following);
+            }
+            m_placement += main;
+        }
+    }
+
+    // The page header, then the headers of the groups that go on from the
+    // page before, marked as continued.
+    Instance pageTop(const SectionPlan &plan)
+    {
+        Instance top = stack(plan.pageHeaders, m_pageRow);
+        m_continued = true;
+        for (int g = 0; g < m_openGroups; ++g) {
+            for (const SectionDef *header : plan.groups[size_t(g)].headers) {
+                if (header->repeatOnNewPage)
+                    appendBelow(top, layoutSection(*header, m_groupRows[size_t(g)]));
+            }
+        }
+        m_continued = false;
+        return top;
     }
 
     std::vector<int> columnsOf(const SectionPlan &plan, const RowSource *rows) const
@@ -419,11 +601,17 @@ private:
         return index;
     }
 
+    // `name` is the template's own text: its column is looked up once for
+    // each row source.
     QString columnText(const QString &name, RowRef at, ValueFormat format = ValueFormat::Auto, int decimals = 2) const
     {
         if (!at.rows || at.row < 0)
             return {};
-        const int column = columnOf(*at.rows, name);
+        auto &[rows, column] = m_columns[&name];
+        if (rows != at.rows) {
+            column = columnOf(*at.rows, name);
+            rows = at.rows;
+        }
         return formatValue(at.rows->value(at.row, column), at.rows->column(column).kind, format, decimals);
     }
 
@@ -444,20 +632,24 @@ private:
         return true;
     }
 
+    static void appendBelow(Instance &stacked, const Instance &one)
+    {
+        for (const Primitive &item : one.items)
+            stacked.items.push_back(translated(item, QPointF(0, stacked.height)));
+        stacked.height += one.height;
+    }
+
     Instance stack(const std::vector<const SectionDef *> &sections, RowRef at)
     {
         Instance stacked;
-        for (const SectionDef *section : sections) {
-            const Instance one = layoutSection(*section, at);
-            for (const Primitive &item : one.items)
-                stacked.items.push_back(translated(item, QPointF(0, stacked.height)));
-            stacked.height += one.height;
-        }
+        for (const SectionDef *section : sections)
+            appendBelow(stacked, layoutSection(*section, at));
         return stacked;
     }
 
     // Objects below one that grew move down with it, so nothing overlaps;
-    // the section grows by the largest push.
+    // the section grows by the largest push, and a box grows with what
+    // grew inside it.
     Instance layoutSection(const SectionDef &section, RowRef at)
     {
         std::vector<Placed> placed;
@@ -469,7 +661,6 @@ private:
         std::stable_sort(order.begin(), order.end(),
                          [&](size_t a, size_t b) { return placed[a].rect.top() < placed[b].rect.top(); });
         std::vector<double> shift(placed.size(), 0);
-        Instance instance;
         double push = 0;
         for (size_t k = 0; k < order.size(); ++k) {
             const size_t i = order[k];
@@ -479,22 +670,45 @@ private:
                     shift[i] = qMax(shift[i], shift[order[j]] + above.growth);
             }
             push = qMax(push, shift[i] + placed[i].growth);
-            for (const Primitive &item : placed[i].items)
-                instance.items.push_back(translated(item, QPointF(0, shift[i])));
+        }
+        Instance instance;
+        for (const size_t i : order) {
+            for (const Primitive &item : placed[i].items) {
+                Primitive moved = translated(item, QPointF(0, shift[i]));
+                if (auto *box = std::get_if<BoxItem>(&moved); box && push > 0)
+                    box->rect.setHeight(box->rect.height() + growthInside(placed, shift, i));
+                instance.items.push_back(std::move(moved));
+            }
         }
         instance.height = section.height + push;
         return instance;
     }
 
+    // How far what starts inside object `i`'s box reaches beyond where it
+    // reached in the template.
+    static double growthInside(const std::vector<Placed> &placed, const std::vector<double> &shift, size_t i)
+    {
+        const QRectF &box = placed[i].rect;
+        double grown = 0;
+        for (size_t j = 0; j < placed.size(); ++j) {
+            const QRectF &inner = placed[j].rect;
+            if (j != i && inner.top() >= box.top() && inner.top() < box.bottom() && inner.left() < box.right()
+                && inner.right() > box.left())
+                grown = qMax(grown, shift[j] + placed[j].growth - shift[i]);
+        }
+        return grown;
+    }
+
     Placed flowed(const QString &text, const ObjectDef &object)
     {
-        FlowedText flowed = m_text.flow(text, object.style, object.rect, object.canGrow);
+        FlowedText flowed = m_text.flow(text, object.style, object.rect,
+                                        Fitting{object.canGrow, object.canShrink ? object.minSize : 0}, !m_heightsOnly);
         return Placed{object.rect, flowed.height - object.rect.height(), std::move(flowed.runs)};
     }
 
     Placed layoutObject(const ObjectDef &object, RowRef at)
     {
-        if (m_heightsOnly && !object.canGrow && object.kind != ObjectKind::Subreport)
+        if (m_heightsOnly && !object.canGrow && !object.canShrink && object.kind != ObjectKind::Subreport)
             return Placed{boundsOf(object), 0, {}};
         switch (object.kind) {
         case ObjectKind::Text:
@@ -504,6 +718,8 @@ private:
         case ObjectKind::Special:
             if (object.special == SpecialField::PrintDate)
                 return flowed(formatDate(m_input.printDate), object);
+            if (object.special == SpecialField::Continued)
+                return flowed(m_continued ? QStringLiteral("(segue)") : QString(), object);
             return Placed{object.rect, 0, {PageFieldItem{object.rect, object.special, object.style}}};
         case ObjectKind::Line:
             return Placed{boundsOf(object), 0, {LineItem{object.line, object.penWidth}}};
@@ -517,54 +733,17 @@ private:
         return Placed{object.rect, 0, {}};
     }
 
-    // "{?Name}" is a parameter, "{Column}" a column of the current row;
-    // "[[...]]" prints only when a reference inside it has a value, so
-    // that a label never stands alone beside an empty column, and a line
-    // left blank that way is left out.
+    // "{?Name}" is a parameter, "{Column}" a column of the current row.
     QString expanded(const QString &text, RowRef at) const
     {
         if (!text.contains(QLatin1Char('{')))
             return text;
-        QStringList lines;
-        for (const QString &line : text.split(QLatin1Char('\n'))) {
-            const QString filled = expandedLine(line, at);
-            if (!filled.trimmed().isEmpty() || line.isEmpty())
-                lines.append(filled);
-        }
-        return lines.join(QLatin1Char('\n'));
-    }
-
-    QString expandedLine(const QString &text, RowRef at) const
-    {
-        static const QRegularExpression optional(QStringLiteral("\\[\\[(.*?)\\]\\]"));
-        QString result;
-        qsizetype last = 0;
-        for (const QRegularExpressionMatch &match : optional.globalMatch(text)) {
-            result += references(text.mid(last, match.capturedStart() - last), at, nullptr);
-            bool anyValue = false;
-            const QString inner = references(match.captured(1), at, &anyValue);
-            if (anyValue)
-                result += inner;
-            last = match.capturedEnd();
-        }
-        return result + references(text.mid(last), at, nullptr);
-    }
-
-    QString references(const QString &text, RowRef at, bool *anyValue) const
-    {
-        static const QRegularExpression reference(QStringLiteral("\\{(\\?" "?)([^{}]*)\\}"));
-        QString result;
-        qsizetype last = 0;
-        for (const QRegularExpressionMatch &match : reference.globalMatch(text)) {
-            result += text.mid(last, match.capturedStart() - last);
-            const QString value = match.captured(1).isEmpty() ? columnText(match.captured(2), at)
-                                                              : m_input.parameters.value(match.captured(2));
-            if (anyValue && !value.trimmed().isEmpty())
-                *anyValue = true;
-            result += value;
-            last = match.capturedEnd();
-        }
-        return result + text.mid(last);
+        auto found = m_filled.find(&text);
+        if (found == m_filled.end())
+            found = m_filled.emplace(&text, FilledText(text)).first;
+        return found->second.filled([&](const FilledText::Piece &piece) {
+            return piece.parameter ? m_input.parameters.value(piece.name) : columnText(piece.name, at);
+        });
     }
 
     // A logo is drawn as large as its box allows, keeping its proportions.
@@ -617,7 +796,8 @@ private:
         case SpecialField::PageNumber: return QString::number(page);
         case SpecialField::PageCount: return QString::number(count);
         case SpecialField::PageNofM: return QStringLiteral("Pagina %1 di %2").arg(page).arg(count);
-        case SpecialField::PrintDate: break;
+        case SpecialField::PrintDate:
+        case SpecialField::Continued: break;
         }
         return formatDate(m_input.printDate);
     }
@@ -631,7 +811,7 @@ private:
                 resolved.push_back(std::move(item));
                 continue;
             }
-            FlowedText text = m_text.flow(pageFieldText(field->kind, index + 1, count), field->style, field->box, false);
+            FlowedText text = m_text.flow(pageFieldText(field->kind, index + 1, count), field->style, field->box);
             for (Primitive &run : text.runs)
                 resolved.push_back(std::move(run));
         }
@@ -642,7 +822,15 @@ private:
     const RenderInput &m_input;
     TextFlow m_text;
     QHash<QByteArray, QImage> m_images;
+    // By the address of the template's text.
+    mutable std::unordered_map<const QString *, FilledText> m_filled;
+    mutable std::unordered_map<const QString *, std::pair<const RowSource *, int>> m_columns;
     RowRef m_pageRow;
+    // The main report's groups: how many are open, outermost first, and the
+    // first row of each, for its header printed again on a new page.
+    int m_openGroups = 0;
+    std::vector<RowRef> m_groupRows;
+    bool m_continued = false; // laying out a header printed again
     PageFlow *m_mainFlow = nullptr;
     qint64 m_placement = 0;  // placements of the main report so far
     qint64 m_skipUntil = 0;  // the first placement laid out
@@ -692,9 +880,9 @@ RenderedReport preRender(const ReportDefinition &definition, const RenderInput &
     out.paper = input.paper;
     const int count = showsPageCount(definition) ? Renderer::breaksOf(definition, input).count() : 0;
     Renderer renderer(definition, input);
-    const auto fields = renderer.recordFields();
+    const auto fields = renderer.recordObjects();
     for (const ObjectDef *field : fields)
-        out.headings.append(field->field);
+        out.headings.append(headingOf(*field));
     renderer.run([&](RenderedPage &&page) { out.pages.push_back(std::move(page)); }, count,
                  [&](RowRef at) { out.records.push_back(renderer.recordOf(fields, at)); });
     return out;

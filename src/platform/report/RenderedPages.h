@@ -3,6 +3,7 @@
 #include "platform/report/Template.h"
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QImage>
 #include <QSizeF>
 #include <QStringList>
@@ -21,6 +22,9 @@ struct TextRun {
     QColor color;
     QRectF clip;      // the object's box: nothing is drawn outside it
     bool overflows = false; // the line reaches out of the box, so it must be clipped
+    // The line's glyphs as laid out, from the baseline's start; empty for a
+    // text painted (and so shaped) from its characters.
+    QGlyphRun glyphs;
 };
 
 struct LineItem {

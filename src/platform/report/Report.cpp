@@ -91,7 +91,7 @@ bool Report::PrinterSetup(QWidget *owner)
 {
     QPrinter printer(QPrinter::HighResolution);
     configure(printer);
-    if (!ui::MessageService::printerSetup(owner, printer))
+    if (!ui::MessageService::previewSetup(owner, printer))
         return false;
     const QString name = printer.printerName();
     m_printer = PrinterChoice{QPrinterInfo::printerInfo(name).makeAndModel(), name, deviceOf(name)};

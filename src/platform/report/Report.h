@@ -132,8 +132,9 @@ public:
 
     QString fileName() const { return m_fileName; }
 
-    // The print dialog on the report's printer and page set-up; what the
-    // user confirms becomes the report's. False when cancelled.
+    // The set-up dialog on the report's printer, paper and orientation,
+    // before the preview; what the user confirms becomes the report's.
+    // False when cancelled.
     bool PrinterSetup(QWidget *owner);
     QString DriverName() const;
     QString PrinterName() const;

@@ -20,7 +20,9 @@ enum class SectionKind { ReportHeader, PageHeader, GroupHeader, Details, GroupFo
 enum class ObjectKind { Field = 1, Text = 2, Line = 3, Box = 4, Subreport = 5, Picture = 6, Special = 7 };
 
 enum class Align { Left, Center, Right };
-enum class SpecialField { PageNumber, PageCount, PageNofM, PrintDate };
+// Continued prints "(segue)" on a group header printed again at the top of
+// a new page, and nothing on its first printing.
+enum class SpecialField { PageNumber, PageCount, PageNofM, PrintDate, Continued };
 enum class ValueFormat { Auto, Text, Date, DateTime, Number, YesNo };
 
 struct TextStyle {
@@ -48,6 +50,10 @@ struct ObjectDef {
     SpecialField special = SpecialField::PageNumber;
     TextStyle style;
     bool canGrow = false;   // text and fields: grow downwards instead of cutting
+    // Text and fields in a box that cannot grow: smaller type, down to
+    // minSize points, until the whole text fits; below that it grows.
+    bool canShrink = false;
+    double minSize = 6;
     std::shared_ptr<const ReportDefinition> subreport;
 };
 
@@ -60,6 +66,9 @@ struct SectionDef {
     double columnWidth = 0; // 0: the body width shared evenly
     double columnGap = 0;
     bool newPageAfter = false;
+    // Group headers: printed again, below the page header, on every page
+    // the group continues on.
+    bool repeatOnNewPage = false;
     std::vector<ObjectDef> objects;
 };
 

@@ -154,6 +154,9 @@ private:
         section.columnWidth = number(QStringLiteral("columnWidth"), 0);
         section.columnGap = number(QStringLiteral("columnGap"), 0);
         section.newPageAfter = flag(QStringLiteral("newPageAfter"));
+        section.repeatOnNewPage = flag(QStringLiteral("repeatOnNewPage"));
+        if (section.repeatOnNewPage && section.kind != SectionKind::GroupHeader)
+            fail(QStringLiteral("\"repeatOnNewPage\" vale solo per le intestazioni di gruppo"));
         while (m_xml.readNextStartElement())
             section.objects.push_back(readObject(base));
         return section;
@@ -182,6 +185,10 @@ private:
                                  required(QStringLiteral("width")), required(QStringLiteral("height")));
         object.style = readStyle(base);
         object.canGrow = flag(QStringLiteral("grow"));
+        object.canShrink = flag(QStringLiteral("shrink"));
+        object.minSize = number(QStringLiteral("minSize"), qMin(object.minSize, object.style.size));
+        if (object.minSize <= 0)
+            fail(QStringLiteral("\"minSize\" vale più di 0"));
         readKindDetails(object, base);
         return object;
     }
@@ -259,7 +266,8 @@ private:
             {QStringLiteral("pageNumber"), SpecialField::PageNumber},
             {QStringLiteral("pageCount"), SpecialField::PageCount},
             {QStringLiteral("pageNofM"), SpecialField::PageNofM},
-            {QStringLiteral("printDate"), SpecialField::PrintDate}};
+            {QStringLiteral("printDate"), SpecialField::PrintDate},
+            {QStringLiteral("continued"), SpecialField::Continued}};
         if (text(QStringLiteral("kind"), QString()).isEmpty())
             fail(QStringLiteral("un campo speciale senza \"kind\""));
         object.special = choice(QStringLiteral("kind"), specials, SpecialField::PageNumber);

@@ -50,10 +50,19 @@ CheckListBox::CheckListBox(QWidget *parent)
 
 int CheckListBox::addEntry(const QString &text)
 {
-    auto *item = new QListWidgetItem(text, this);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Unchecked);
+    addEntries({text});
     return count() - 1;
+}
+
+void CheckListBox::addEntries(const QStringList &texts)
+{
+    const int first = count();
+    addItems(texts);
+    for (int row = first; row < count(); ++row) {
+        QListWidgetItem *entry = item(row);
+        entry->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        entry->setCheckState(Qt::Unchecked);
+    }
 }
 
 QString CheckListBox::entryText(int index) const

@@ -17,6 +17,10 @@ public:
     explicit CheckListBox(QWidget *parent = nullptr);
 
     int addEntry(const QString &text);
+    // Many entries at once, unticked. An item made on the list looks itself
+    // up among all the others first: made one by one, the time grows with
+    // the square of the count (4 s for a campaign of 180,000 patients).
+    void addEntries(const QStringList &texts);
     QString entryText(int index) const;
     bool Checked(int index) const;
     void setChecked(int index, bool checked);

@@ -21,8 +21,13 @@ void setControlColor(QWidget *control, int bgr);
 int controlColor(const QWidget *control);
 
 // The focus colours of the forms: aqua while a control has the focus,
-// white once it is left.
-inline void paintFocused(QWidget *control) { setControlColor(control, clAqua); }
-inline void paintLeft(QWidget *control) { setControlColor(control, clWhite); }
+// white once it is left. A control painted aqua turns white as soon as the
+// focus goes to another control of its window, even when its own exit never
+// came (the focus moved while a message box held the window, or a check
+// sent it elsewhere): a form never shows two boxes as the one being typed
+// in. Another window taking the focus for a while (a message box, a
+// drop-down list) leaves it aqua.
+void paintFocused(QWidget *control);
+void paintLeft(QWidget *control);
 
 } // namespace ui

@@ -1,5 +1,6 @@
 #include "platform/ui/ControlEvents.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QFocusEvent>
 
@@ -32,13 +33,23 @@ bool ControlEvents::eventFilter(QObject *watched, QEvent *event)
         // The focus a form gives its first control as it opens enters it
         // too; coming back from another window to a control the user is
         // in does not.
-        if (isFocusTarget(watched) && (movedWithinTheForm(event) || !m_entered)) {
-            m_entered = true;
-            Q_EMIT enter();
+        if (isFocusTarget(watched)) {
+            const bool returning = m_entered && (m_away || !movedWithinTheForm(event));
+            m_away = false;
+            if (!returning) {
+                m_entered = true;
+                Q_EMIT enter();
+            }
         }
         return false;
     case QEvent::FocusOut:
-        if (isFocusTarget(watched) && movedWithinTheForm(event)) {
+        if (!isFocusTarget(watched))
+            return false;
+        if (!movedWithinTheForm(event) || focusInAnotherWindow()) {
+            m_away = true;
+            return false;
+        }
+        {
             bool canLeave = true;
             Q_EMIT leaving(canLeave);
             if (canLeave) {
@@ -77,6 +88,14 @@ bool ControlEvents::movedWithinTheForm(const QEvent *event)
 {
     const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+// A drop-down list takes the focus into its own window with no reason that
+// tells it from a move: where the focus now is tells.
+bool ControlEvents::focusInAnotherWindow() const
+{
+    const QWidget *now = QApplication::focusWidget();
+    return now && now->window() != m_control->window();
 }
 
 bool ControlEvents::isFocusTarget(const QObject *watched) const

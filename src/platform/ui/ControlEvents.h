@@ -37,11 +37,13 @@ protected:
 private:
     explicit ControlEvents(QWidget *control);
     static bool movedWithinTheForm(const QEvent *event);
+    bool focusInAnotherWindow() const;
     bool isFocusTarget(const QObject *watched) const;
     bool keyEvent(QEvent *event);
 
     QWidget *m_control;
     bool m_entered = false; // entered and not left since
+    bool m_away = false;    // the focus went to another window for a while
 };
 
 } // namespace ui

@@ -5,22 +5,17 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/LookupListModel.h"
 
+#include <QApplication>
+#include <QListView>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QScopedValueRollback>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 namespace ui {
 
 namespace {
-
-// Keys compare as numbers when both are numbers, otherwise as texts:
-// a key typed as text ("12") still finds the row whose counter is 12.
-bool sameKey(const QVariant &a, const QVariant &b)
-{
-    if (a.isNull() || b.isNull() || !a.isValid() || !b.isValid())
-        return false;
-    const bool numbers = a.canConvert<double>() && b.canConvert<double>()
-        && a.typeId() != QMetaType::QString && b.typeId() != QMetaType::QString;
-    return numbers ? a.toDouble() == b.toDouble() : a.toString() == b.toString();
-}
 
 // 0, -1, an empty text and Null clear a lookup: they are no key.
 bool isKey(const QVariant &value)
@@ -32,12 +27,44 @@ bool isKey(const QVariant &value)
     return !number || (n != 0 && n != -1);
 }
 
+// The list drops down below the box, as wide as the box. The style's other
+// form, a popup over the box as wide as its widest row, measures every row
+// before it opens: over the whole patient register the window froze.
+class DropDownStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returned) const override
+    {
+        if (hint == QStyle::SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+QStyle *dropDownStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new DropDownStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
 } // namespace
 
 DBLookupComboBox::DBLookupComboBox(QWidget *parent)
     : QComboBox(parent), m_link(this), m_model(new LookupListModel(this))
 {
     setModel(m_model);
+    // A list may hold the whole patient register: the box is sized by a
+    // number of characters rather than by measuring every row, and the
+    // drop-down takes its rows as one height instead of laying out each.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(20);
+    setStyle(dropDownStyle());
+    if (auto *rows = qobject_cast<QListView *>(view()))
+        rows->setUniformItemSizes(true);
     connect(&m_link, &FieldDataLink::refresh, this, &DBLookupComboBox::showField);
     connect(this, &QComboBox::activated, this, &DBLookupComboBox::onActivated);
 }
@@ -58,6 +85,20 @@ void DBLookupComboBox::setListSource(DataSource *source)
 void DBLookupComboBox::setKeyField(const QString &name)
 {
     m_keyField = name;
+    m_model->setKeyField(name);
+    showKey(false);
+}
+
+void DBLookupComboBox::setDistinguishingField(const QString &name)
+{
+    m_model->setDistinguishingField(name);
+    showKey(false);
+}
+
+void DBLookupComboBox::setSameKeyChoice(const QString &recordField, const QString &listField)
+{
+    m_choiceRecordField = recordField;
+    m_choiceListField = listField;
     showKey(false);
 }
 
@@ -80,23 +121,34 @@ db::Dataset *DBLookupComboBox::listDataset() const
     return m_listSource ? m_listSource->DataSet() : nullptr;
 }
 
-int DBLookupComboBox::keyIndex() const
+QString DBLookupComboBox::Text() const
 {
-    const db::Dataset *list = listDataset();
-    const db::Field *key = list && list->Active() ? list->FindField(m_keyField) : nullptr;
-    return key ? key->Index() : -1;
+    if (m_keyRowPending) // what the box will show once seen
+        const_cast<DBLookupComboBox *>(this)->showKey(false);
+    return currentIndex() < 0 ? placeholderText() : m_model->listText(currentIndex());
 }
 
+// Of same-named rows (two towns called Calliano) the record's own: the one
+// whose list field holds what the record stores beside the key.
 int DBLookupComboBox::rowOfKey(const QVariant &key) const
 {
-    const int column = keyIndex();
-    if (column < 0)
-        return -1;
     const db::Dataset *list = listDataset();
-    for (int row = 0, rows = list->RecordCount(); row < rows; ++row)
-        if (sameKey(list->valueAt(row, column), key))
-            return row;
-    return -1;
+    const db::Dataset *record = m_link.dataset();
+    const db::Field *choice = list && list->Active() ? list->FindField(m_choiceListField) : nullptr;
+    const db::Field *stored = choice && record && record->Active() ? record->FindField(m_choiceRecordField) : nullptr;
+    if (!stored)
+        return m_model->rowOfKey(key);
+    return m_model->rowOfKey(key, choice->Index(), stored->Value());
+}
+
+bool DBLookupComboBox::LocateKey()
+{
+    const int row = rowOfKey(m_keyValue);
+    if (row < 0)
+        return false;
+    if (listDataset()->currentIndex() != row)
+        listDataset()->moveTo(row);
+    return true;
 }
 
 void DBLookupComboBox::setKeyValue(const QVariant &key)
@@ -107,9 +159,9 @@ void DBLookupComboBox::setKeyValue(const QVariant &key)
 
 void DBLookupComboBox::showKey(bool moveList)
 {
+    m_keyRowPending = false;
     const int row = rowOfKey(m_keyValue);
-    setCurrentIndex(row);
-    showUnlistedKey(row);
+    showRow(row);
     db::Dataset *list = listDataset();
     if (!moveList || row < 0 || list->currentIndex() == row)
         return;
@@ -122,10 +174,30 @@ void DBLookupComboBox::showKey(bool moveList)
 
 // A stored key that the list does not hold (not yet, or no longer) is shown
 // as it is, never as an empty box that looks like a lost value; the field
-// keeps it until the user picks another.
-void DBLookupComboBox::showUnlistedKey(int row)
+// keeps it until the user picks another. (Emptying the placeholder makes
+// the box show its first row: the row is set after it.)
+void DBLookupComboBox::showRow(int row)
 {
     setPlaceholderText(row < 0 && isKey(m_keyValue) ? m_keyValue.toString() : QString());
+    setCurrentIndex(row);
+}
+
+// The row of the key is found again when the box is seen: a lookup on a
+// form not shown follows its list (a search in the patient list changes
+// it at every letter) without searching it each time.
+void DBLookupComboBox::showKeyWhenSeen()
+{
+    if (isVisible())
+        showKey(false);
+    else
+        m_keyRowPending = true;
+}
+
+void DBLookupComboBox::showEvent(QShowEvent *event)
+{
+    if (m_keyRowPending)
+        showKey(false);
+    QComboBox::showEvent(event);
 }
 
 void DBLookupComboBox::showField()
@@ -142,7 +214,7 @@ void DBLookupComboBox::showField()
 void DBLookupComboBox::reloadList()
 {
     m_model->setDataset(listDataset());
-    showKey(false);
+    showKeyWhenSeen();
 }
 
 void DBLookupComboBox::onListDataChanged()
@@ -150,18 +222,15 @@ void DBLookupComboBox::onListDataChanged()
     const db::Dataset *list = listDataset();
     if (list)
         m_model->rowChanged(list->currentIndex());
-    const int row = rowOfKey(m_keyValue);
-    setCurrentIndex(row);
-    showUnlistedKey(row);
+    showKeyWhenSeen();
 }
 
 void DBLookupComboBox::onActivated(int row)
 {
     db::Dataset *list = listDataset();
-    const int column = keyIndex();
-    if (!list || column < 0 || row < 0)
+    if (!list || m_model->keyColumn() < 0 || row < 0)
         return;
-    const QVariant key = list->valueAt(row, column);
+    const QVariant key = m_model->keyAt(row);
     m_keyValue = key;
     if (!m_link.fieldName().isEmpty()
         && !m_link.change([&key](db::Field &field) { field.SetValue(key); })) {
@@ -176,6 +245,25 @@ void DBLookupComboBox::onActivated(int row)
     }
     setCurrentIndex(row);
     Q_EMIT click();
+}
+
+// The field shows the box's background colour, as an edit does (aqua while
+// the box has the focus): the style paints a closed drop-down list as a
+// button, whatever colour the form gave it.
+void DBLookupComboBox::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    painter.fillRect(field, palette().color(QPalette::Base));
+    if (currentIndex() < 0 && !placeholderText().isEmpty()) { // a stored key the list does not hold
+        option.palette.setBrush(QPalette::ButtonText, option.palette.placeholderText());
+        option.currentText = placeholderText();
+    }
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 } // namespace ui

@@ -35,22 +35,35 @@ public:
     int ListFieldIndex() const { return m_listFieldIndex; }
     void setListFieldIndex(int index);
     void setDropDownRows(int rows) { setMaxVisibleItems(rows); }
+    // Rows whose texts are alike show this list field beside the text.
+    void setDistinguishingField(const QString &name);
+    // Of several rows with the bound key, the one whose `listField` holds
+    // the record's `recordField` is shown (a town known by its name, told
+    // from its namesake by the counter the record keeps beside the name).
+    void setSameKeyChoice(const QString &recordField, const QString &listField);
 
     QVariant KeyValue() const { return m_keyValue; }
     void setKeyValue(const QVariant &key);
-    // The displayed text: the chosen row's, or the stored key the list
-    // does not hold.
-    QString Text() const { return currentIndex() < 0 ? placeholderText() : currentText(); }
+    // The chosen row's list text (without what tells it from a namesake),
+    // or the stored key the list does not hold.
+    QString Text() const;
+    // Moves the list dataset to the row the box shows; false when the list
+    // does not hold the key.
+    bool LocateKey();
 
 Q_SIGNALS:
     void click();
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     db::Dataset *listDataset() const;
-    int keyIndex() const;
     int rowOfKey(const QVariant &key) const;
     void showKey(bool moveList);
-    void showUnlistedKey(int row);
+    void showRow(int row);
+    void showKeyWhenSeen();
     void showField();
     void reloadList();
     void onListDataChanged();
@@ -62,7 +75,10 @@ private:
     QString m_keyField;
     QString m_listField;
     int m_listFieldIndex = 0;
+    QString m_choiceRecordField;
+    QString m_choiceListField;
     QVariant m_keyValue;
+    bool m_keyRowPending = false; // the list changed while the box was not seen
 };
 
 } // namespace ui

@@ -1,5 +1,7 @@
 #include "platform/ui/MessageService.h"
 
+#include "platform/ui/PrintSetupDialog.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -9,6 +11,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <memory>
 
 namespace ui {
 
@@ -224,14 +227,25 @@ bool MessageService::printerDialog(QWidget *owner, DialogKind kind, QPrinter &pr
         s_script->m_dialogs.append(ShownDialog{kind, {}});
         return !s_script->m_printer.isEmpty() && s_script->m_printer.takeFirst();
     }
+    std::unique_ptr<QDialog> dialog;
     if (kind == DialogKind::PageSetup)
-        return QPageSetupDialog(&printer, owner).exec() == QDialog::Accepted;
-    return QPrintDialog(&printer, owner).exec() == QDialog::Accepted;
+        dialog = std::make_unique<QPageSetupDialog>(&printer, owner);
+    else if (kind == DialogKind::PreviewSetup)
+        dialog = std::make_unique<PrintSetupDialog>(printer, owner);
+    else
+        dialog = std::make_unique<QPrintDialog>(&printer, owner);
+    centreDialog(*dialog, owner);
+    return dialog->exec() == QDialog::Accepted;
 }
 
 bool MessageService::printerSetup(QWidget *owner, QPrinter &printer)
 {
     return printerDialog(owner, DialogKind::PrinterSetup, printer);
+}
+
+bool MessageService::previewSetup(QWidget *owner, QPrinter &printer)
+{
+    return printerDialog(owner, DialogKind::PreviewSetup, printer);
 }
 
 bool MessageService::pageSetup(QWidget *owner, QPrinter &printer)

@@ -16,7 +16,7 @@ enum class MessageIcon { None, Information, Warning, Error, Question };
 // Numbered as the forms compare them (OK 1, Yes 6, No 7).
 enum class MessageAnswer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 
-enum class DialogKind { Open, Save, Folder, OpenPicture, SavePicture, PrinterSetup, PageSetup };
+enum class DialogKind { Open, Save, Folder, OpenPicture, SavePicture, PrinterSetup, PageSetup, PreviewSetup };
 
 // What a file dialog is asked to show. `filter` is in the form library's
 // syntax: "Descrizione|pattern[;pattern...]|Descrizione|...".
@@ -66,6 +66,9 @@ public:
     // Printer choice and its properties; false when cancelled.
     static bool printerSetup(QWidget *owner, QPrinter &printer);
     static bool pageSetup(QWidget *owner, QPrinter &printer);
+    // Printer, paper and orientation chosen before a preview; false when
+    // cancelled. Scripted as the printer set-up.
+    static bool previewSetup(QWidget *owner, QPrinter &printer);
 
     // Qt name filters for a filter text; the patterns match without regard
     // to letter case, as they did on the system the programs come from.

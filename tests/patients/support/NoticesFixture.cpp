@@ -24,7 +24,8 @@ NoticesFixture::NoticesFixture()
     exec(QStringLiteral(
         "insert into PazientiCategoria (ID, Descrizione) values (1, 'Adulti'), (2, 'Bambini');"
         "insert into Comuni (ID, Comune, Cap, Provincia) values (1, 'Roma', '00100', 'RM'),"
-        " (2, 'Milano', '20100', 'MI'), (3, 'Sant''Angelo', '00200', 'SA');"
+        " (2, 'Milano', '20100', 'MI'), (3, 'Sant''Angelo', '00200', 'SA'), (4, 'Calliano', '14031', 'AT'),"
+        " (5, 'Calliano', '38060', 'TN');"
         "insert into Province (CODPROV, PROVINCIA, CAPOLUOGO) values (58, 'RM', 'Roma'), (15, 'MI', 'Milano'),"
         " (65, 'SA', 'Salerno');"
         "insert into Pazienti (Id, Cognome, Nome, NominativoDocumenti, NominativoVisualizzato, Via, Numero, Cap,"

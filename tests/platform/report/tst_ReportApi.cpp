@@ -147,6 +147,7 @@ void tst_ReportApi::printerSetupAppliesOnlyWhenConfirmed()
     QCOMPARE(report->PaperOrientation(), 2);
     QCOMPARE(report->PaperSize(), 9);
     QCOMPARE(script.dialogs().size(), 2);
+    QCOMPARE(script.dialogs().at(0).kind, ui::DialogKind::PreviewSetup);
 
     report->SelectPrinter(QStringLiteral("driver"), QStringLiteral("Ufficio"), QStringLiteral("ipp://ufficio"));
     QCOMPARE(report->DriverName(), QStringLiteral("driver"));

@@ -65,6 +65,12 @@ private Q_SLOTS:
     void subreportsPrintTheirOwnRows();
     void missingColumnIsAClearError();
     void pagesLaidOutAloneAreThoseOfTheWholeRun();
+    void textInAFixedBoxShrinksToFit_data();
+    void textInAFixedBoxShrinksToFit();
+    void longAddressesBreakAfterTheirPunctuation();
+    void groupHeadersGoOnWithTheirGroup();
+    void boxGrowsWithWhatGrowsInside();
+    void textOfEveryScriptPrintsWhole();
 };
 
 void tst_ReportLayout::fieldsPrintTheirRowsInItalianFormats()
@@ -303,20 +309,23 @@ void tst_ReportLayout::pagesLaidOutAloneAreThoseOfTheWholeRun()
     auto report = reportOf(templateOf(
         "<section kind=\"reportHeader\" height=\"400\"><text x=\"0\" y=\"0\" width=\"5000\" height=\"400\">Inizio</text></section>"
         "<section kind=\"pageHeader\" height=\"300\"><field name=\"Gruppo\" x=\"0\" y=\"0\" width=\"5000\" height=\"300\"/></section>"
-        "<section kind=\"groupHeader\" field=\"Gruppo\" height=\"300\"><field name=\"Gruppo\" x=\"0\" y=\"0\" width=\"4000\" height=\"300\"/></section>"
-        "<section kind=\"details\" height=\"300\"><field name=\"Note\" x=\"0\" y=\"0\" width=\"2500\" height=\"300\" grow=\"true\"/></section>"
+        "<section kind=\"groupHeader\" field=\"Gruppo\" height=\"300\" repeatOnNewPage=\"true\"><field name=\"Gruppo\" x=\"0\" y=\"0\" width=\"4000\" height=\"300\"/>"
+        "<special kind=\"continued\" x=\"4000\" y=\"0\" width=\"1000\" height=\"300\"/></section>"
+        "<section kind=\"details\" height=\"300\"><field name=\"Note\" x=\"0\" y=\"0\" width=\"2500\" height=\"300\" grow=\"true\"/>"
+        "<field name=\"Note\" x=\"2600\" y=\"0\" width=\"2500\" height=\"300\" shrink=\"true\"/></section>"
         "<section kind=\"groupFooter\" field=\"Gruppo\" height=\"300\" newPageAfter=\"true\"><text x=\"0\" y=\"0\" width=\"3000\" height=\"300\">Fine gruppo</text></section>"
         "<section kind=\"pageFooter\" height=\"400\"><special kind=\"pageNofM\" x=\"0\" y=\"100\" width=\"4000\" height=\"300\"/></section>"
         "<section kind=\"reportFooter\" height=\"300\"><text x=\"0\" y=\"0\" width=\"5000\" height=\"300\">Fine</text></section>"));
     std::vector<std::vector<QVariant>> rows;
     for (int i = 1; i <= 400; ++i)
-        rows.push_back({QStringLiteral("Gruppo %1").arg(i / 90), QString(QStringLiteral("nota %1 ").arg(i)).repeated(1 + i % 7)});
+        rows.push_back({QStringLiteral("Gruppo %1").arg(i / 190), QString(QStringLiteral("nota %1 ").arg(i)).repeated(1 + i % 7)});
     report->Database().SetDataSource(rowsOf({{"Gruppo", K::Text}, {"Note", K::Memo}}, rows));
     report->setPrintDate(QDate(2024, 3, 5));
 
     const RenderedReport whole = report->render();
     const LaidOutReport laidOut = report->layOut();
     QVERIFY(whole.pages.size() > 10);
+    QVERIFY(!runsContaining(whole, QStringLiteral("(segue)")).empty());
     QCOMPARE(laidOut.pageCount(), int(whole.pages.size()));
     auto texts = [](const RenderedPage &page) {
         QStringList list;
@@ -332,6 +341,166 @@ void tst_ReportLayout::pagesLaidOutAloneAreThoseOfTheWholeRun()
     QVERIFY(texts(laidOut.page(laidOut.pageCount() - 1))
                 .join(' ')
                 .contains(QStringLiteral("Pagina %1 di %1").arg(laidOut.pageCount())));
+}
+
+// A box that cannot grow takes smaller type, never below its smallest
+// size, until every word is whole and every line inside it; beyond that it
+// grows, so nothing is ever cut.
+void tst_ReportLayout::textInAFixedBoxShrinksToFit_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("smaller");
+    QTest::addColumn<bool>("grows");
+    QTest::newRow("fits as it is") << QStringLiteral("Rossi Anna") << 3400 << false << false;
+    QTest::newRow("three given names") << QStringLiteral("Rossi-Bianchi Tommaso Maria Giuseppe") << 3400 << true << false;
+    QTest::newRow("too long even at the smallest size")
+        << QStringLiteral("Viale dell'Università degli Studi di Modena e Reggio Emilia 72 40017 San Giovanni in Persiceto")
+        << 1500 << true << true;
+}
+
+void tst_ReportLayout::textInAFixedBoxShrinksToFit()
+{
+    QFETCH(QString, value);
+    QFETCH(int, width);
+    QFETCH(bool, smaller);
+    QFETCH(bool, grows);
+    auto report = reportOf(templateOf(
+        "<section kind=\"details\" height=\"600\">"
+        "<field name=\"Nome\" x=\"0\" y=\"0\" width=\"" + QByteArray::number(width) + "\" height=\"300\" size=\"11\""
+        " shrink=\"true\" minSize=\"7\"/>"
+        "<text x=\"0\" y=\"300\" width=\"3000\" height=\"300\">Sotto</text></section>"));
+    report->Database().SetDataSource(rowsOf({{"Nome", K::Text}}, {{value}}));
+    const RenderedReport pages = report->render();
+    QStringList shown;
+    int pixels = 0;
+    double bottom = 0;
+    for (const TextRun &run : runsOf(pages.pages.at(0))) {
+        if (run.text == u"Sotto")
+            continue;
+        shown.append(run.text);
+        pixels = run.font.pixelSize();
+        bottom = run.clip.bottom();
+        QVERIFY2(!run.overflows, qPrintable(run.text));
+    }
+    QCOMPARE(shown.join(' '), value);
+    QCOMPARE(pixels < 220, smaller);
+    QVERIFY(pixels >= 140);
+    QCOMPARE(bottom > 720 + 300 + 0.5, grows);
+    // What lies below a box that grew moves down with it.
+    QVERIFY(runsContaining(pages, QStringLiteral("Sotto")).at(0).clip.top() >= bottom - 0.5);
+}
+
+// An e-mail address is one word to the line breaker: wider than its box it
+// breaks after its dots and its "@", not in the middle of a name, and it
+// starts on the line of the label before it.
+void tst_ReportLayout::longAddressesBreakAfterTheirPunctuation()
+{
+    const QString email = QStringLiteral("PEC tommaso.maria.giuseppe.rossi-bianchi@studio-medico-esempio.it");
+    auto report = reportOf(templateOf(
+        "<section kind=\"details\" height=\"300\">"
+        "<field name=\"EMail\" x=\"0\" y=\"0\" width=\"2000\" height=\"300\" grow=\"true\"/></section>"));
+    report->Database().SetDataSource(rowsOf({{"EMail", K::Text}}, {{email}}));
+    const auto runs = runsOf(report->render().pages.at(0));
+    QVERIFY(runs.size() > 1);
+    QVERIFY2(runs.front().text.startsWith(QStringLiteral("PEC tommaso.")), qPrintable(runs.front().text));
+    QString joined;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        joined += runs[i].text;
+        if (i + 1 < runs.size())
+            QVERIFY2(QStringView(u"@.-").contains(runs[i].text.back()), qPrintable(runs[i].text));
+    }
+    QCOMPARE(joined, email);
+}
+
+// A group header with repeatOnNewPage comes again at the top of each page
+// its group goes on to, marked "(segue)", and no group header is left at a
+// page's foot without its first row.
+void tst_ReportLayout::groupHeadersGoOnWithTheirGroup()
+{
+    auto report = reportOf(templateOf(
+        "<section kind=\"pageHeader\" height=\"300\"><text x=\"0\" y=\"0\" width=\"3000\" height=\"300\">Intestazione</text></section>"
+        "<section kind=\"groupHeader\" field=\"Paziente\" height=\"500\" repeatOnNewPage=\"true\">"
+        "<field name=\"Paziente\" x=\"0\" y=\"100\" width=\"3000\" height=\"300\"/>"
+        "<special kind=\"continued\" x=\"3100\" y=\"100\" width=\"1200\" height=\"300\"/></section>"
+        "<section kind=\"details\" height=\"300\"><field name=\"Esame\" x=\"500\" y=\"0\" width=\"3000\" height=\"300\"/></section>"
+        "<section kind=\"pageFooter\" height=\"300\"><special kind=\"pageNumber\" x=\"0\" y=\"0\" width=\"1000\" height=\"300\"/></section>"));
+    std::vector<std::vector<QVariant>> rows;
+    // The first patient's 45 rows leave room for the second one's header
+    // alone on the first page.
+    for (int patient = 1; patient <= 30; ++patient) {
+        for (int exam = 1; exam <= (patient == 1 ? 45 : 3 + patient % 11); ++exam)
+            rows.push_back({QStringLiteral("Paziente %1").arg(patient), QStringLiteral("Esame %1.%2").arg(patient).arg(exam)});
+    }
+    report->Database().SetDataSource(rowsOf({{"Paziente", K::Text}, {"Esame", K::Text}}, rows));
+    const RenderedReport pages = report->render();
+    QVERIFY(pages.pages.size() > 3);
+    int continued = 0;
+    for (size_t p = 0; p < pages.pages.size(); ++p) {
+        std::vector<TextRun> runs = runsOf(pages.pages[p]);
+        std::stable_sort(runs.begin(), runs.end(), [](const TextRun &a, const TextRun &b) { return a.baseline.y() < b.baseline.y(); });
+        QCOMPARE(runs.front().text, QStringLiteral("Intestazione"));
+        QVERIFY(runs.back().text == QString::number(p + 1));
+        // The first row of the page has its patient's header above it.
+        const TextRun &first = runs.at(1);
+        QVERIFY2(first.text.startsWith(QStringLiteral("Paziente ")), qPrintable(first.text));
+        const QString firstExam = runs.at(runs.at(2).text == u"(segue)" ? 3 : 2).text;
+        QVERIFY2(firstExam.startsWith(QStringLiteral("Esame %1.").arg(first.text.mid(9))), qPrintable(firstExam));
+        if (runs.at(2).text == u"(segue)") {
+            QVERIFY(p > 0);
+            QVERIFY(firstExam != QStringLiteral("Esame %1.1").arg(first.text.mid(9)));
+            ++continued;
+        }
+        // The last thing above the footer is an exam row, never a header.
+        QVERIFY2(runs.at(runs.size() - 2).text.startsWith(QStringLiteral("Esame")), qPrintable(runs.at(runs.size() - 2).text));
+    }
+    QVERIFY(continued > 0);
+    QCOMPARE(int(runsContaining(pages, QStringLiteral("Esame")).size()), int(rows.size()));
+}
+
+void tst_ReportLayout::boxGrowsWithWhatGrowsInside()
+{
+    auto report = reportOf(templateOf(
+        "<section kind=\"details\" height=\"600\">"
+        "<box x=\"0\" y=\"0\" width=\"2200\" height=\"400\" pen=\"10\"/>"
+        "<field name=\"Nome\" x=\"100\" y=\"50\" width=\"2000\" height=\"300\" grow=\"true\"/>"
+        "<text x=\"0\" y=\"450\" width=\"2000\" height=\"150\" size=\"6\">Sotto</text></section>"));
+    report->Database().SetDataSource(rowsOf({{"Nome", K::Text}}, {{QStringLiteral("uno due tre quattro cinque sei sette otto")}}));
+    const RenderedPage page = report->render().pages.at(0);
+    QRectF box;
+    double lastLine = 0;
+    for (const Primitive &item : page.items) {
+        if (const auto *found = std::get_if<BoxItem>(&item))
+            box = found->rect;
+        if (const auto *run = std::get_if<TextRun>(&item); run && run->text != u"Sotto")
+            lastLine = qMax(lastLine, run->clip.bottom());
+    }
+    QVERIFY2(box.bottom() >= lastLine + 50 - 0.5, qPrintable(QStringLiteral("%1 %2").arg(box.bottom()).arg(lastLine)));
+    QVERIFY(runsContaining({QSizeF(), {page}, {}, {}}, QStringLiteral("Sotto")).at(0).clip.top() >= box.bottom());
+}
+
+// Latin text is laid out from the font's advances; any other (Cyrillic, a
+// Vietnamese name, a combining accent) goes through Qt's own layout. Both
+// wrap within the box and read back whole from the PDF.
+void tst_ReportLayout::textOfEveryScriptPrintsWhole()
+{
+    auto report = reportOf(templateOf(
+        "<section kind=\"details\" height=\"300\">"
+        "<field name=\"Nome\" x=\"0\" y=\"0\" width=\"1600\" height=\"300\" grow=\"true\"/></section>"));
+    const QStringList names{QStringLiteral("Rossi-Bianchi Tommaso Maria Giuseppe"),
+                            QStringLiteral("Иванова Мария Сергеевна Петрова"),
+                            QStringLiteral("Nguyễn Văn An Thị Minh Khai"),
+                            QStringLiteral("Citta\u0300 di Castello Alta Valle")};
+    std::vector<std::vector<QVariant>> rows;
+    for (const QString &name : names)
+        rows.push_back({name});
+    report->Database().SetDataSource(rowsOf({{"Nome", K::Text}}, rows));
+    const RenderedReport pages = report->render();
+    for (const TextRun &run : runsOf(pages.pages.at(0)))
+        QVERIFY2(!run.overflows, qPrintable(run.text));
+    const QString text = pdfTextOf(*report, false).normalized(QString::NormalizationForm_C).simplified();
+    for (const QString &name : names)
+        QVERIFY2(text.contains(name.normalized(QString::NormalizationForm_C)), qPrintable(name + QStringLiteral(" in ") + text));
 }
 
 QTEST_MAIN(tst_ReportLayout)

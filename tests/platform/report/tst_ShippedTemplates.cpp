@@ -8,6 +8,7 @@
 #include "platform/report/ReportError.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QTest>
 
@@ -101,20 +102,20 @@ std::shared_ptr<const RowSource> rowsOfSql(db::Connection &connection, const cha
     return rowsOfDataset(dataset);
 }
 
-// The company-header sub-reports get the company record, as the report
-// printer binds them.
-int bindCompany(Report &report, const std::shared_ptr<const RowSource> &company)
+// The company sub-reports get the company record, as the report printer
+// binds them; true when one of them is the company header.
+bool bindCompany(Report &report, const std::shared_ptr<const RowSource> &company)
 {
-    int bound = 0;
+    bool header = false;
     for (auto &section : report.Sections()) {
         for (auto &object : section.ReportObjects()) {
             if (object.Kind() == 5 && object.Name().startsWith(QLatin1String("Subreportx"))) {
                 object.OpenSubreport()->Database().SetDataSource(company);
-                ++bound;
+                header = header || object.Name() == QLatin1String("SubreportxTestata");
             }
         }
     }
-    return bound;
+    return header;
 }
 
 } // namespace
@@ -125,6 +126,8 @@ private Q_SLOTS:
     void initTestCase();
     void templateRendersItsKindsRows_data();
     void templateRendersItsKindsRows();
+    void separatedTextKeepsEveryPrintedColumn_data();
+    void separatedTextKeepsEveryPrintedColumn();
 
 private:
     std::unique_ptr<TestDatabase> m_database;
@@ -159,7 +162,8 @@ void tst_ShippedTemplates::templateRendersItsKindsRows_data()
     const QList<Kind> kinds{
         {"Esami", S1, true, {"Codice", "90.62.2", "Emocromo completo", "Glucosio", "Laboratorio", "Pagina 1 di 1"}, {}, true},
         {"PrivacyPazienti", S2, false, {"Rossi Mario", "RSSMRA80A01F205X", "Via Verdi 3 - 20100 Milano (MI)", "consenso",
-                                        "Firma"}, {"Centro Analisi Esempio"}, true},
+                                        "Firma", "dal nostro centro, Centro Analisi Esempio, con sede in Via Roma 12 - "
+                                        "20121 Milano (MI), titolare del trattamento"}, {"P. IVA"}, true},
         {"Pazienti", S3, true, {"Bianchi Anna", "Corso Italia 44", "10121 Torino TO", "Rossi Mario", "011 777"},
          {"Neri Luca"}, true},
         {"Calendario", S4, true, {"06/05/2024 08:30", "Prelievo", "Rossi Mario", "A digiuno"}, {}, true},
@@ -195,7 +199,7 @@ void tst_ShippedTemplates::templateRendersItsKindsRows()
     std::shared_ptr<Report> report = Application().OpenReport(path);
     QCOMPARE(report->PaperOrientation(), name.endsWith(QLatin1String("Lan")) ? 2 : 1);
     report->Database().SetDataSource(rowsOfSql(*m_connection, sql.toLatin1().constData()));
-    const bool hasHeader = bindCompany(*report, rowsOfSql(*m_connection, Company)) > 0;
+    const bool hasHeader = bindCompany(*report, rowsOfSql(*m_connection, Company));
     QCOMPARE(hasHeader, companyHeader);
 
     const QString pdf = m_output.filePath(name + QStringLiteral(".pdf"));
@@ -209,10 +213,59 @@ void tst_ShippedTemplates::templateRendersItsKindsRows()
         QVERIFY(std::any_of(pages.pages[0].items.begin(), pages.pages[0].items.end(),
                             [](const Primitive &item) { return std::holds_alternative<ImageItem>(item); }));
     }
+    // A paragraph runs on over lines: compared with its line breaks as blanks.
+    const QString flowing = text.simplified();
     for (const QString &wanted : expected)
-        QVERIFY2(text.contains(wanted), qPrintable(wanted + QStringLiteral(" missing in:\n") + text));
+        QVERIFY2(flowing.contains(wanted), qPrintable(wanted + QStringLiteral(" missing in:\n") + text));
     for (const QString &unwanted : absent)
         QVERIFY2(!text.contains(unwanted), qPrintable(unwanted));
+}
+
+void tst_ShippedTemplates::separatedTextKeepsEveryPrintedColumn_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("patients") << QStringLiteral("Pazienti") << QString::fromLatin1(S3)
+                              << QStringLiteral("PazienteNominativo|Via Numero Cap Comune Provincia|Telefono Cellulare|"
+                                                "CodFiscale EMail\n"
+                                                "Bianchi Anna|Corso Italia 44 10121 Torino TO|011 777|BNCNNA75B41L219Y\n"
+                                                "Rossi Mario|Via Verdi 3 20100 Milano MI|02 555|RSSMRA80A01F205X\n");
+    QTest::newRow("patients, landscape")
+        << QStringLiteral("PazientiLan") << QString::fromLatin1(S3)
+        << QStringLiteral("PazienteNominativo|Via Numero Cap Comune Provincia|Telefono Fax|Cellulare|EMail|CodFiscale|"
+                          "SaldoInizioAnno\n"
+                          "Bianchi Anna|Corso Italia 44 10121 Torino TO|011 777|||BNCNNA75B41L219Y|0,00\n"
+                          "Rossi Mario|Via Verdi 3 20100 Milano MI|02 555|||RSSMRA80A01F205X|1.250,50\n");
+    QTest::newRow("notice letters")
+        << QStringLiteral("Avvisi") << QString::fromLatin1(S5)
+        << QStringLiteral("PazienteNominativo|Indirizzo Civico|Cap Comune Provincia|PazienteNominativo|Testo\n"
+                          "Bianchi Anna|Corso Italia 44|10121 Torino (TO)|Gentile Bianchi Anna,|"
+                          "La invitiamo al controllo annuale.\n"
+                          "Rossi Mario|Via Verdi 3|20100 Milano (MI)|Gentile Rossi Mario,|La invitiamo al controllo annuale.\n");
+}
+
+// Every value a details row prints is a column of the export, in print
+// order, its texts as printed; a text's lines are parted by blanks, as the
+// report printer asks with "|" for both separator and delimiter.
+void tst_ShippedTemplates::separatedTextKeepsEveryPrintedColumn()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, sql);
+    QFETCH(QString, expected);
+    std::shared_ptr<Report> report =
+        Application().OpenReport(qEnvironmentVariable("PROGRAM_FOLDER") + QLatin1Char('/') + name + QStringLiteral(".rpt"));
+    report->Database().SetDataSource(rowsOfSql(*m_connection, sql.toLatin1().constData()));
+    ExportSettings &options = report->ExportOptions();
+    options.DiskFileName = m_output.filePath(name + QStringLiteral(".txt"));
+    options.FormatType = ExportSeparatedText;
+    options.ColumnHeadings = true;
+    options.FieldSeparator = QStringLiteral("|");
+    options.TextDelimiter = QStringLiteral("|");
+    report->Export();
+    QFile file(options.DiskFileName);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), expected);
 }
 
 QTEST_MAIN(tst_ShippedTemplates)

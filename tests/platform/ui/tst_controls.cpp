@@ -113,6 +113,66 @@ private Q_SLOTS:
         QCOMPARE(controlColor(&edit), clWhite);
     }
 
+    // Only the box the user is in is aqua: the focus moved by a check while
+    // a message box held the window (no exit comes to the box it left), or
+    // to a control without the colours, whitens the box left; a message box
+    // or drop-down list in between does not.
+    void onlyTheFocusedBoxIsAqua()
+    {
+        Panel panel;
+        QVERIFY(QTest::qWaitForWindowActive(&panel.window));
+        for (QWidget *box : std::initializer_list<QWidget *>{panel.first, panel.middle, panel.last}) {
+            ControlEvents *events = ControlEvents::of(box);
+            connect(events, &ControlEvents::enter, box, [box] { paintFocused(box); });
+            connect(events, &ControlEvents::exit, box, [box] { paintLeft(box); });
+        }
+        panel.last->setFocus(Qt::TabFocusReason);
+        panel.first->setFocus(Qt::TabFocusReason);
+        QCOMPARE(controlColor(panel.first), clAqua);
+        QCOMPARE(controlColor(panel.last), clWhite);
+
+        QWidget message; // a message box over the form
+        message.setFocusPolicy(Qt::StrongFocus);
+        message.show();
+        message.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&message));
+        QCOMPARE(controlColor(panel.first), clAqua);
+        panel.middle->setFocus(Qt::OtherFocusReason); // the check's focus, while the form is inactive
+        message.hide();
+        panel.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&panel.window));
+        QTRY_VERIFY(panel.middle->hasFocus());
+        QCOMPARE(controlColor(panel.middle), clAqua);
+        QCOMPARE(controlColor(panel.first), clWhite);
+
+        panel.button->setFocusPolicy(Qt::StrongFocus);
+        panel.button->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(controlColor(panel.middle), clWhite);
+    }
+
+    // Dropping down a box's list neither leaves the box nor enters it again
+    // when the list closes.
+    void droppingDownAListStaysInTheBox()
+    {
+        Panel panel;
+        QVERIFY(QTest::qWaitForWindowActive(&panel.window));
+        int enters = 0, exits = 0;
+        connect(ControlEvents::of(panel.middle), &ControlEvents::enter, panel.middle, [&enters] { ++enters; });
+        connect(ControlEvents::of(panel.middle), &ControlEvents::exit, panel.middle, [&exits] { ++exits; });
+        panel.middle->setFocus(Qt::TabFocusReason);
+        QCOMPARE(enters, 1);
+        paintFocused(panel.middle);
+        panel.middle->showPopup();
+        QTRY_VERIFY(panel.middle->view()->hasFocus());
+        QCOMPARE(controlColor(panel.middle), clAqua);
+        panel.middle->hidePopup();
+        QTRY_VERIFY(panel.middle->hasFocus());
+        QCOMPARE(exits, 0);
+        QCOMPARE(enters, 1);
+        panel.last->setFocus(Qt::TabFocusReason);
+        QCOMPARE(exits, 1);
+    }
+
     void colorBoxSelectsByValue()
     {
         ColorBox box;
@@ -157,8 +217,15 @@ private Q_SLOTS:
         CheckListBox list;
         list.resize(600, 200);
         list.setColumns(3);
-        for (int i = 0; i < 10; ++i)
-            list.addEntry(QStringLiteral("   Paziente %1|%2").arg(i).arg(100 + i));
+        QCOMPARE(list.addEntry(QStringLiteral("   Paziente 0|100")), 0);
+        QStringList more; // the rest at once, as a campaign fills its list
+        for (int i = 1; i < 10; ++i)
+            more << QStringLiteral("   Paziente %1|%2").arg(i).arg(100 + i);
+        list.addEntries(more);
+        QCOMPARE(list.count(), 10);
+        QCOMPARE(list.entryText(9), QStringLiteral("   Paziente 9|109"));
+        QVERIFY(list.item(9)->flags().testFlag(Qt::ItemIsUserCheckable));
+        QCOMPARE(list.item(9)->checkState(), Qt::Unchecked);
         QStringList drawn;
         list.OnDrawItem = [&](QPainter &canvas, int index, const QRect &rect) {
             const QString text = list.entryText(index);

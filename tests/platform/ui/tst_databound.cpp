@@ -335,6 +335,8 @@ private Q_SLOTS:
         QTest::newRow("empty text") << QVariant(QString()) << QString();
         QTest::newRow("number") << QVariant(2) << QStringLiteral("Beta");
         QTest::newRow("number as text") << QVariant(QStringLiteral("3")) << QStringLiteral("Gamma");
+        QTest::newRow("counter") << QVariant(qint64(1)) << QStringLiteral("Alfa");
+        QTest::newRow("number with a fraction") << QVariant(3.0) << QStringLiteral("Gamma");
     }
 
     void lookupKeyValueClearsAndFindsRows()

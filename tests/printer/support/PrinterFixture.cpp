@@ -1,5 +1,6 @@
 #include "PrinterFixture.h"
 
+#include "core/DB.h"
 #include "platform/system/Workstation.h"
 
 #include <QFile>
@@ -45,6 +46,29 @@ void PrinterFixture::addRequest(const Columns &columns, const QString &computer)
 void PrinterFixture::addRequest(const Columns &columns) const
 {
     addRequest(columns, sys::WorkstationName());
+}
+
+void PrinterFixture::requestPdfOfKind(int kind, int patient, int plan, const QString &pdf, bool landscape) const
+{
+    // The program starts the printer beside it: a stand-in that does nothing.
+    const QString startedPrinter = file(QStringLiteral("Stampa"));
+    write(QStringLiteral("Stampa"), "#!/bin/sh\nexit 0\n");
+    QFile::setPermissions(startedPrinter, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    Tform_DB data;
+    NomeComputer = sys::WorkstationName();
+    data.Connessione.setConnectionString(m_database.connectionString());
+    data.Connessione.Open();
+    data.cmdConnessioneClick();
+    if (!data.TablePazienti.Locate(QStringLiteral("Id"), patient)
+        || !data.TablePianoLavoro_Testata.Locate(QStringLiteral("Id"), plan))
+        throw std::runtime_error("no such patient or work plan");
+    TipoStampa = kind;
+    data.Button2Click();
+    QFile::remove(startedPrinter);
+    m_database.exec(
+        QStringLiteral("update TempStampa set Esportazione = 1, FileEsportazione = %1, Filtro = 0, Setup = 0%2")
+            .arg(literal(pdf), landscape ? QStringLiteral(", NomeReport = NomeReportLandscape") : QString()));
 }
 
 int PrinterFixture::runStampa() const

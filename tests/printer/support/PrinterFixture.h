@@ -27,6 +27,13 @@ public:
     // The same for this workstation, as the real program names it.
     void addRequest(const Columns &columns) const;
 
+    // The request the main program writes for print kind `kind` with the
+    // patient and the work plan of these keys current, turned into an
+    // unattended PDF export to `pdf` (no filter, no printer set-up); with
+    // `landscape` the portrait template named is the landscape one, whose
+    // orientation makes the printer take the landscape template.
+    void requestPdfOfKind(int kind, int patient, int plan, const QString &pdf, bool landscape) const;
+
     // The real report printer of the build, run on this program folder
     // until it ends; its exit code, or -1 when it had to be stopped (a
     // window waiting for the user).

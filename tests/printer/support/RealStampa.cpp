@@ -37,11 +37,25 @@ int runStampa(const QString &folder)
     return stampa.exitStatus() == QProcess::NormalExit ? stampa.exitCode() : -1;
 }
 
-QString pdfText(const QString &path)
+namespace {
+
+QString pdftotext(const QString &path, const QString &mode)
 {
     QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    pdftotext.start(QStringLiteral("pdftotext"), {mode, path, QStringLiteral("-")});
     if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0)
         return {};
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+} // namespace
+
+QString pdfText(const QString &path)
+{
+    return pdftotext(path, QStringLiteral("-layout"));
+}
+
+QString pdfDrawnText(const QString &path)
+{
+    return pdftotext(path, QStringLiteral("-raw")).normalized(QString::NormalizationForm_KC);
 }

@@ -14,3 +14,6 @@ int runStampa(const QString &folder);
 
 // The text of a PDF file as pdftotext reads it; empty when it is no PDF.
 QString pdfText(const QString &path);
+// The same in the order it was drawn, one printed object after the other,
+// ligatures spelt out: the lines a value was wrapped onto come together.
+QString pdfDrawnText(const QString &path);
