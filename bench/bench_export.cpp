@@ -73,10 +73,13 @@ void BM_Esporta(benchmark::State &state)
     fixture();
     QTemporaryDir folder;
     const QString output = folder.filePath(QStringLiteral("Esportazione.csv"));
+    QList<esportazioni::CsvColumn> columns;
+    for (int i = 0; i < Columns.size(); ++i)
+        columns.append({Columns.at(i), i});
     for (auto _ : state) {
         db::Dataset rows(&fixture().connection());
         rows.SQL().Add(exportSql());
-        SaveTextFile(output, esportazioni::CsvText(rows, Columns), false);
+        esportazioni::SaveCsvFile(output, esportazioni::CsvText(rows, columns));
     }
     state.SetItemsProcessed(state.iterations() * Rows);
 }

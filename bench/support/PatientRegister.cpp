@@ -4,6 +4,7 @@
 #include "platform/db/Workgroup.h"
 
 #include <QDate>
+#include <QFile>
 #include <sqlite3.h>
 
 namespace {
@@ -40,8 +41,10 @@ Person person(Random &random)
 
 PatientRegister::PatientRegister(int patients)
 {
-    const QString account = QStringLiteral("account di prova");
+    const QString account = PatientRegister::account();
     const QString path = m_dir.path() + QStringLiteral("/archivio.mdb");
+    m_path = path;
+    m_account = account;
     CreateSystemDatabase(path);
     db::createWorkgroupFile(m_dir.path() + QStringLiteral("/zor.mdw"), account, account);
     sqlite3_open(path.toUtf8().constData(), &m_raw);
@@ -106,6 +109,14 @@ PatientRegister::PatientRegister(int patients)
     m_connectionString = QStringLiteral("Data Source=%1;User ID=%2;Password=%2").arg(path, account);
     m_connection->setConnectionString(m_connectionString);
     m_connection->Open();
+}
+
+QString PatientRegister::copyInto(const QString &folder) const
+{
+    const QString copy = folder + QStringLiteral("/archivio.mdb");
+    QFile::copy(m_path, copy);
+    QFile::copy(m_dir.path() + QStringLiteral("/zor.mdw"), folder + QStringLiteral("/zor.mdw"));
+    return QStringLiteral("Data Source=%1;User ID=%2;Password=%2").arg(copy, m_account);
 }
 
 PatientRegister::~PatientRegister()

@@ -1,6 +1,9 @@
 #include "exporter/CsvExport.h"
 
+#include "core/codecs/Windows1252.h"
+#include "core/helpers/TextHelpers.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
 
 #include <QVariant>
 #include <cmath>
@@ -32,32 +35,25 @@ Written writtenAs(const db::Field &field)
     }
 }
 
-// Appends text one byte per character: a character beyond Latin-1 (a
-// surrogate pair counts as one) becomes "?"; with `quoted` the text stands
-// between double quotes and its own double quotes are doubled. Most texts
-// need neither and are appended whole.
-void appendSingleByte(QString &out, QStringView text, bool quoted)
+// Appends text; with `quoted` it stands between double quotes and its own
+// double quotes are doubled, so a quote, a ";" or a line break inside it
+// stays inside its field.
+void appendText(QString &out, QStringView text, bool quoted)
 {
-    if (quoted)
-        out += QLatin1Char('"');
-    qsizetype plain = 0;
-    while (plain < text.size() && text[plain].unicode() <= 0xFF && !(quoted && text[plain] == QLatin1Char('"')))
-        ++plain;
-    out += text.first(plain);
-    for (qsizetype i = plain; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.unicode() <= 0xFF) {
-            out += c;
-            if (quoted && c == QLatin1Char('"'))
-                out += c;
-        } else {
-            if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-                ++i;
-            out += QLatin1Char('?');
-        }
+    if (!quoted) {
+        out += text;
+        return;
     }
-    if (quoted)
+    out += QLatin1Char('"');
+    qsizetype from = 0;
+    for (qsizetype quote = text.indexOf(QLatin1Char('"')); quote >= 0;
+         quote = text.indexOf(QLatin1Char('"'), quote + 1)) {
+        out += text.sliced(from, quote + 1 - from);
         out += QLatin1Char('"');
+        from = quote + 1;
+    }
+    out += text.sliced(from);
+    out += QLatin1Char('"');
 }
 
 // Digits of a number from 0 to 9999, with leading zeros to `width`.
@@ -128,19 +124,35 @@ Written writtenByValue(const QVariant &value)
     }
 }
 
+// Whether a value is of the kind its column declares; an update script can
+// leave a text in a number, date or yes/no column.
+bool fitsKind(const QVariant &value, Written kind)
+{
+    switch (kind) {
+    case Written::Date:
+        return value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid();
+    case Written::YesNo:
+        return value.typeId() == QMetaType::Bool;
+    case Written::Number:
+        return writtenByValue(value) == Written::Number;
+    default:
+        return true;
+    }
+}
+
 void appendField(QString &out, const QVariant &value, Written kind)
 {
     const bool null = !value.isValid() || value.isNull();
     if (kind == Written::ByValue)
         kind = writtenByValue(value);
+    // A value of another kind is written as the text it is, never as a
+    // number or a yes/no it is not.
+    if (!null && !fitsKind(value, kind))
+        kind = Written::Text;
     switch (kind) {
     case Written::Date:
-        if (null)
-            break;
-        if (value.typeId() == QMetaType::QDateTime)
+        if (!null)
             appendDateTime(out, value.toDateTime());
-        else
-            appendSingleByte(out, value.toString(), false);
         break;
     case Written::YesNo:
         out += !null && value.toBool() ? QLatin1String("si") : QLatin1String("no");
@@ -150,13 +162,13 @@ void appendField(QString &out, const QVariant &value, Written kind)
             appendNumber(out, value);
         break;
     case Written::Text:
-        appendSingleByte(out, null ? QString() : value.toString(), true);
+        appendText(out, null ? QString() : value.toString(), true);
         break;
     case Written::Other:
     case Written::ByValue:
         // Counters, binary values and the like: their text, quoted as a
         // text is, so that whatever it holds stays one field.
-        appendSingleByte(out, null ? QString() : db::valueToText(value, db::FieldKind::Text), true);
+        appendText(out, null ? QString() : db::valueToText(value, db::FieldKind::Text), true);
         break;
     }
     out += QLatin1Char(';');
@@ -200,37 +212,40 @@ QString CsvTargetPath(const QString &chosenPath)
     return (hasExtension ? chosenPath.left(dot) : chosenPath) + QStringLiteral(".csv");
 }
 
-QString CsvHeader(const QStringList &tickedNames)
+QString CsvHeader(const QList<CsvColumn> &columns)
 {
     QString header;
-    for (const QString &name : tickedNames) {
-        appendSingleByte(header, name, false);
-        header += QLatin1Char(';');
-    }
+    for (const CsvColumn &column : columns)
+        header += column.name + QLatin1Char(';');
     return header + QLatin1Char('\n');
 }
 
-QString CsvText(db::Dataset &query, const QStringList &tickedNames)
+QString CsvText(db::Dataset &query, const QList<CsvColumn> &columns)
 {
-    struct Column {
+    struct Picked {
         int index;
         Written kind;
     };
-    std::vector<Column> columns;
-    QString text = CsvHeader(tickedNames);
+    std::vector<Picked> fields;
+    QString text = CsvHeader(columns);
     const int rows = query.ReadEachRow([&](const QVariant *values) {
-        if (columns.empty()) {
-            for (int i = 0; i < query.FieldCount(); ++i) {
-                const db::Field &field = *query.Fields(i);
-                if (tickedNames.contains(field.FieldName(), Qt::CaseSensitive))
-                    columns.push_back({i, writtenAs(field)});
+        if (fields.empty()) {
+            for (const CsvColumn &column : columns) {
+                if (column.position < 0 || column.position >= query.FieldCount())
+                    throw db::Error(QStringLiteral("La colonna \"%1\" non è più nella tabella.").arg(column.name));
+                fields.push_back({column.position, writtenAs(*query.Fields(column.position))});
             }
         }
-        for (const Column &column : columns)
-            appendField(text, values[column.index], column.kind);
+        for (const Picked &field : fields)
+            appendField(text, values[field.index], field.kind);
         text += QLatin1Char('\n');
     });
     return rows == 0 ? QString() : text;
+}
+
+void SaveCsvFile(const QString &path, const QString &text)
+{
+    SaveFileBytes(path, ToWindows1252(text));
 }
 
 } // namespace esportazioni

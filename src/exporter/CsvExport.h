@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
-#include <QStringList>
+#include <QList>
 
 namespace db {
 class Dataset;
@@ -25,19 +25,32 @@ QString FloatToText(double value);
 // the folders of the path are kept.
 QString CsvTargetPath(const QString &chosenPath);
 
+// A ticked column: its name in the header and its position among the
+// result's fields. The position, not the name, picks the field: a query
+// can have two columns of one name (Comuni.Comune and Pazienti.Comune).
+struct CsvColumn {
+    QString name;
+    int position = 0;
+};
+
 // The header line: every name followed by ";", then the line feed.
-QString CsvHeader(const QStringList &tickedNames);
+QString CsvHeader(const QList<CsvColumn> &columns);
 
 // The whole file for the rows of a closed dataset's SQL, read in one pass
 // and kept only as the file's text: the header line, then one line per
-// row, each holding the fields whose names are among tickedNames (letter
-// case counts), in the result's field order, each followed by ";". Texts
+// row, each holding the fields at the columns' positions, in the columns'
+// order, each followed by ";". Texts
 // stand between double quotes with their double quotes doubled, so a
 // quote, a ";" or a line break inside a value stays inside its field;
 // yes/no is "si" or "no"; numbers take the decimal comma; dates their
-// Italian short form. Every character fits one byte: one with no byte of
-// its own is written "?". Empty when the SQL gives no row. Throws
-// db::Error.
-QString CsvText(db::Dataset &query, const QStringList &tickedNames);
+// Italian short form. A value of another kind than its column's (a text in
+// a number, date or yes/no column) is written as quoted text. Empty when
+// the SQL gives no row. Throws db::Error.
+QString CsvText(db::Dataset &query, const QList<CsvColumn> &columns);
+
+// Writes the text in Windows-1252, the code page of the spreadsheets that
+// open the file ("€" and "’" kept, one "?" for a character the page
+// lacks), replacing the file only once it is whole. Throws HelperError.
+void SaveCsvFile(const QString &path, const QString &text);
 
 } // namespace esportazioni

@@ -226,8 +226,10 @@ void TForm1::listColumnsOf(const QString &query)
         structure.Open();
         for (int i = 0; i < structure.FieldCount(); ++i) {
             const QString name = structure.Fields(i)->FieldName();
+            // The field's position goes with its entry: two columns can
+            // share a name.
             if (!IsKeyLikeColumn(name))
-                CheckListBox1->addEntry(name);
+                CheckListBox1->item(CheckListBox1->addEntry(name))->setData(Qt::UserRole, i);
         }
     });
 }
@@ -261,13 +263,13 @@ QString TForm1::tickedPositions() const
     return positions;
 }
 
-QStringList TForm1::tickedNames() const
+QList<CsvColumn> TForm1::tickedColumns() const
 {
-    QStringList names;
+    QList<CsvColumn> columns;
     for (int i = 0; i < CheckListBox1->count(); ++i)
         if (CheckListBox1->Checked(i))
-            names << CheckListBox1->entryText(i);
-    return names;
+            columns.append({CheckListBox1->entryText(i), CheckListBox1->item(i)->data(Qt::UserRole).toInt()});
+    return columns;
 }
 
 void TForm1::BitBtn2Click()
@@ -423,19 +425,19 @@ void TForm1::BitBtn4Click()
 {
     frmFiltri->clearActivation();
     ExportFilter.clear();
-    const QStringList names = tickedNames();
-    if (names.isEmpty()) {
+    const QList<CsvColumn> columns = tickedColumns();
+    if (columns.isEmpty()) {
         Notice(this, QStringLiteral("seleziona i campi da esportare !"));
         return;
     }
     frmFiltri->BitBtn1Click();
     frmFiltri->ShowModal();
-    ShowingErrors([&] { exportRows(names); });
+    ShowingErrors([&] { exportRows(columns); });
 }
 
-void TForm1::exportRows(const QStringList &names)
+void TForm1::exportRows(const QList<CsvColumn> &columns)
 {
-    const QString text = filteredRowsText(names);
+    const QString text = filteredRowsText(columns);
     if (text.isEmpty()) {
         Notice(this, QStringLiteral("recordset vuoto !"));
         return;
@@ -445,18 +447,29 @@ void TForm1::exportRows(const QStringList &names)
     const QString chosen = ui::MessageService::saveFile(this, SaveDialog1);
     if (chosen.isEmpty())
         return;
+    // The dialog asked about the name chosen; the file written can be
+    // another one ("export1.txt" writes "export1.csv").
+    const QString target = CsvTargetPath(chosen);
+    if (QFileInfo(target) != QFileInfo(chosen) && QFileInfo::exists(target)
+        && ui::MessageService::messageBox(this,
+                                          QStringLiteral("Il file %1 esiste già. Si vuole sostituirlo?")
+                                              .arg(QDir::toNativeSeparators(target)),
+                                          QStringLiteral("Messaggio di avviso"), ui::MessageButtons::YesNo,
+                                          ui::MessageIcon::Question)
+               != ui::MessageAnswer::Yes)
+        return;
     BusyCursor busy;
-    SaveTextFile(CsvTargetPath(chosen), text, false);
+    SaveCsvFile(target, text);
 }
 
 // The file's text for the rows of the chosen query that pass the filter;
 // empty when no row does.
-QString TForm1::filteredRowsText(const QStringList &names)
+QString TForm1::filteredRowsText(const QList<CsvColumn> &columns)
 {
     BusyCursor busy;
     db::Dataset rows(&form_DB->Connessione);
     rows.SQL().Add(QStringLiteral("Select * from (") + ExportQuery + QLatin1Char(')') + ExportFilter);
-    return CsvText(rows, names);
+    return CsvText(rows, columns);
 }
 
 void TForm1::btnHelpClick()

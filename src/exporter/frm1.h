@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exporter/CsvExport.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MessageService.h"
 
@@ -71,12 +72,12 @@ private:
     void listColumnsOf(const QString &query);
     void clearQueryChoice();
     QString tickedPositions() const;
-    QStringList tickedNames() const;
+    QList<CsvColumn> tickedColumns() const;
     void saveDefinition(const QString &name, const QString &table, const QString &positions);
     void loadDefinition(int id);
     void tickPositions(const QString &positions);
-    void exportRows(const QStringList &names);
-    QString filteredRowsText(const QStringList &names);
+    void exportRows(const QList<CsvColumn> &columns);
+    QString filteredRowsText(const QList<CsvColumn> &columns);
     void endProgram();
 
     bool m_activated = false;

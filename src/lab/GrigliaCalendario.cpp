@@ -2,6 +2,7 @@
 
 #include "core/DB.h"
 #include "core/Globals.h"
+#include "core/codecs/ContentLine.h"
 #include "core/codecs/ICalendar.h"
 #include "core/helpers/RecordHelpers.h"
 #include "core/helpers/TextHelpers.h"
@@ -42,29 +43,59 @@ ui::MaskEdit *dateBox(QWidget *parent, const char *name)
     return box;
 }
 
-// "Patient - Type / Note", the type and the note only when there is one.
-QString summaryOf(const db::Dataset &set)
+// The UID of an entry's event: the prefix and the entry's key.
+const QString EntryUidPrefix = QStringLiteral("tolvanerac");
+
+QString textAt(const db::Dataset &set, int row, const char *field)
 {
-    QString summary = FieldText(set, "Paziente") + QStringLiteral(" - ");
-    const QString type = FieldText(set, "TipologiaCalendario");
+    return set.valueAt(row, set.FieldByName(QLatin1String(field))->Index()).toString();
+}
+
+// "Patient - Type / Note", the type and the note only when there is one.
+QString summaryOf(const db::Dataset &set, int row)
+{
+    QString summary = textAt(set, row, "Paziente") + QStringLiteral(" - ");
+    const QString type = textAt(set, row, "TipologiaCalendario");
     if (!type.isEmpty())
         summary += type + QStringLiteral(" / ");
-    summary += FieldText(set, "Note");
+    summary += textAt(set, row, "Note");
     return summary;
+}
+
+// A day a calendar program can read: a date of a four-digit year. An
+// update script or an old program can have left anything else.
+bool isCalendarDate(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QDateTime || !value.toDateTime().isValid())
+        return false;
+    const int year = value.toDateTime().date().year();
+    return year >= 1000 && year <= 9999;
+}
+
+// An entry as the user finds it in the list: its patient and its date.
+QString entryName(const db::Dataset &set, int row, const QVariant &day)
+{
+    const QString patient = textAt(set, row, "Paziente");
+    const QString shown = day.typeId() == QMetaType::QDateTime
+                              ? day.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"))
+                              : day.toString();
+    const QString date = day.isNull() ? QStringLiteral("senza data") : QStringLiteral("data \"%1\"").arg(shown);
+    return (patient.isEmpty() ? QStringLiteral("(nessun paziente)") : patient) + QStringLiteral(", ") + date;
 }
 
 // Calendar programs read the file as UTF-8; it replaces any file of that
 // name only once it is written whole.
-void saveUtf8(QWidget *owner, const QString &path, const QString &text)
+bool saveUtf8(QWidget *owner, const QString &path, const QString &text)
 {
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit())
-        return;
+        return true;
     ui::MessageService::messageBox(owner,
                                    QStringLiteral("Attenzione impossibile scrivere il file %1: %2")
                                        .arg(QDir::toNativeSeparators(path), file.errorString()),
                                    QStringLiteral("Messaggio di errore"), ui::MessageButtons::Ok,
                                    ui::MessageIcon::Error);
+    return false;
 }
 
 } // namespace
@@ -187,35 +218,44 @@ void TfrmGrigliaCalendario::setInitialValues(db::Dataset &set)
     set.FieldByName(QStringLiteral("Conclusa"))->SetAsBoolean(false);
 }
 
-QString TfrmGrigliaCalendario::ICalendarText()
+QString TfrmGrigliaCalendario::ICalendarText(QStringList &leftOut)
 {
-    QString text = QStringLiteral("BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:Calendario-Tolvanera\n");
+    QString text;
+    for (const char *line : {"BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:Calendario-Tolvanera"})
+        AppendContentLine(text, QString::fromLatin1(line));
     const QString created = FormatICalDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
-    db::Dataset &set = dataset();
-    // The user finds the list on the entry they were on.
-    const db::Dataset::Bookmark current = set.GetBookmark();
-    set.DisableControls();
-    const auto restore = qScopeGuard([&set, current] {
-        if (set.BookmarkValid(current))
-            set.GotoBookmark(current);
-        set.EnableControls();
-    });
-    for (set.First(); !set.Eof(); set.Next()) {
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    // The rows are read where they stand: the list's cursor, and whatever
+    // follows it, stays on the entry the user was on.
+    const db::Dataset &set = dataset();
+    const int key = set.FieldByName(KeyField)->Index();
+    const int date = set.FieldByName(QStringLiteral("Data"))->Index();
+    for (int row = 0, rows = set.RecordCount(); row < rows; ++row) {
+        const QVariant day = set.valueAt(row, date);
+        if (!isCalendarDate(day)) {
+            leftOut.append(entryName(set, row, day));
+            continue;
+        }
         iCal event;
         event.Created = created;
-        event.DtStart = FormatICalDateTime(set.FieldByName(QStringLiteral("Data"))->AsDateTime());
+        event.DtStamp = stamp;
+        event.DtStart = FormatICalDateTime(day.toDateTime());
         event.DtEnd = event.DtStart;
-        event.Summary = summaryOf(set);
+        event.Summary = summaryOf(set, row);
+        // The same entry exported again is the same event to the calendar
+        // program, which updates it instead of adding a second one.
+        event.Uid = EntryUidPrefix + set.valueAt(row, key).toString();
         text += WriteVEvent(event);
     }
-    text += QStringLiteral("\nEND:VCALENDAR");
+    AppendContentLine(text, u"END:VCALENDAR");
     return text;
 }
 
 void TfrmGrigliaCalendario::SpeedButton4Click()
 {
     QString text;
-    if (!RunShowingErrors(this, [&] { text = ICalendarText(); }))
+    QStringList leftOut;
+    if (!RunShowingErrors(this, [&] { text = ICalendarText(leftOut); }))
         return;
     ui::FileDialogOptions options;
     options.filter = QStringLiteral("Files Ical|*.ics");
@@ -226,5 +266,11 @@ void TfrmGrigliaCalendario::SpeedButton4Click()
     // Only the file's own name counts: a dot in a folder name is no extension.
     if (FileExtNoDot(QFileInfo(path).fileName()).isEmpty())
         path += QStringLiteral(".ics");
-    saveUtf8(this, path, text);
+    if (saveUtf8(this, path, text) && !leftOut.isEmpty())
+        ui::MessageService::messageBox(this,
+                                       QStringLiteral("Queste voci del calendario non hanno una data valida e non "
+                                                      "sono state esportate:\n")
+                                           + leftOut.join(QLatin1Char('\n')),
+                                       QStringLiteral("Messaggio di avviso"), ui::MessageButtons::Ok,
+                                       ui::MessageIcon::Warning);
 }

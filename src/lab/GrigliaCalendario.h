@@ -37,8 +37,10 @@ public:
     ui::BitBtn *BitBtn3;
     ui::BitBtn *BitBtn2;
 
-    // The iCalendar text of the listed entries, as filtered and sorted.
-    QString ICalendarText();
+    // The iCalendar text of the listed entries, as filtered and sorted; an
+    // entry without a date a calendar program can read is left out and
+    // named in `leftOut`.
+    QString ICalendarText(QStringList &leftOut);
 
 public Q_SLOTS:
     void BitBtn2Click();

@@ -1,35 +1,20 @@
 #include "lab/LabelInterchange.h"
 
+#include "core/codecs/Windows1252.h"
 #include "core/helpers/ProgramSettings.h"
 
 namespace {
 
-// The characters that Windows-1252 puts at 0x80 to 0x9F, where Latin-1 has
-// control codes; a null stands for a byte the page leaves undefined.
-constexpr char16_t Windows1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
-char windows1252Byte(char16_t unit)
+// A value as one column of its line: the label program reads no quotes,
+// so a separator or a line break inside it would shift the columns after
+// it or start a line of its own; each of their characters becomes a blank.
+QString columnValue(QString value, const QString &separator)
 {
-    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
-        return char(unit);
-    for (int i = 0; i < 32; ++i)
-        if (Windows1252High[i] == unit)
-            return char(0x80 + i);
-    return '?';
-}
-
-QByteArray toWindows1252(const QString &text)
-{
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (const QChar c : text)
-        bytes.append(windows1252Byte(c.unicode()));
-    return bytes;
+    if (!separator.isEmpty())
+        value.replace(separator, QString(separator.size(), QLatin1Char(' ')));
+    value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return value;
 }
 
 } // namespace
@@ -40,9 +25,10 @@ QByteArray LabelInterchangeBytes(const QList<LabelPatient> &patients, const QStr
     QString text = QStringLiteral("numero") + separator + QStringLiteral("paziente") + separator
         + QStringLiteral("codicebarre") + separator + QStringLiteral("c.f.") + separator + lineEnd;
     for (const LabelPatient &patient : patients)
-        text += patient.numero + separator + patient.cognome + QLatin1Char(' ') + patient.nome + separator
-            + patient.codFiscale + separator + lineEnd;
-    return toWindows1252(text);
+        text += columnValue(patient.numero, separator) + separator
+            + columnValue(patient.cognome + QLatin1Char(' ') + patient.nome, separator) + separator
+            + columnValue(patient.codFiscale, separator) + separator + lineEnd;
+    return ToWindows1252(text);
 }
 
 QString LabelLayoutPath()

@@ -19,9 +19,10 @@ struct LabelPatient {
 // "c.f.", then one line per patient (number, surname and name joined by a
 // blank, fiscal code), every value followed by the separator exactly as
 // stored (any length, also empty) and every line ended by CR LF. Nothing is
-// quoted: a value holding the separator or a line break is written as it
-// is. The bytes are the Windows-1252 code page the label program reads; a
-// character that page lacks becomes "?".
+// quoted: the characters of a separator or a line break inside a value are
+// written as blanks, so that the columns never shift. The bytes are the
+// Windows-1252 code page the label program reads; a character that page
+// lacks becomes one "?".
 QByteArray LabelInterchangeBytes(const QList<LabelPatient> &patients, const QString &separator);
 
 // The layout file the label program is started with, in the program folder.

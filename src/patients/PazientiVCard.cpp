@@ -12,7 +12,11 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/MessageService.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QProgressDialog>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QWidget>
 
@@ -20,9 +24,9 @@ namespace {
 
 // The UID this program writes: the prefix and the patient's key.
 const QString UidPrefix = QStringLiteral("tolvanerap");
-// Cards written between two commits: another workstation waits for the
-// register at most this long.
-constexpr int CardsPerTransaction = 200;
+// Cards looked up and written between two commits: another workstation
+// waits for the register at most this long.
+constexpr int CardsPerTransaction = 100;
 // Cards named one by one in the closing message.
 constexpr int NamedNotes = 20;
 
@@ -33,36 +37,58 @@ const QString ExportSql = QStringLiteral(
     "Pazienti.Telefono, Pazienti.Cellulare, Pazienti.EMail, Pazienti.Comune, Pazienti.Via, Pazienti.Numero, "
     "Pazienti.Cap, Pazienti.Internet,  Pazienti.Fax, Pazienti.Note, Pazienti.ID as Ide"
     " FROM (Pazienti LEFT JOIN PazientiCategoria ON Pazienti.Categoria_ID = PazientiCategoria.Id)"
-    " where Pazienti.Id = ");
+    " where Pazienti.Id in (");
+// Patients read by one query: few enough for the engine's limits, many
+// enough that a large selection costs few queries.
+constexpr int PatientsPerQuery = 1000;
 
-// The card of one patient; empty when the patient is no longer there.
-QString patientCard(qint64 id)
+enum ExportColumn { Cognome, Nome, DataNascita, Categoria, Telefono, Cellulare, EMail, Comune, Via, Numero, Cap,
+                    Internet, Fax, Note, Ide };
+
+// The card of one patient's row of the export query.
+QString patientCard(const QVariant *row)
 {
-    db::Command query(&form_DB->Connessione);
-    query.CommandText = ExportSql + QString::number(id);
-    const std::unique_ptr<db::Dataset> row = query.Execute();
-    if (row->RecordCount() < 1)
-        return {};
+    const auto text = [row](ExportColumn column) { return row[column].toString(); };
     Vcard4 card;
-    card.FamilyName = FieldText(*row, "Cognome");
-    card.GivenName = FieldText(*row, "Nome");
-    if (!row->FieldByName(QStringLiteral("DataNascita"))->IsNull())
-        card.Birthday = VCardDateText(row->FieldByName(QStringLiteral("DataNascita"))->AsDateTime().date());
-    card.Categories = FieldText(*row, "Categoria");
-    card.TelHome1 = FieldText(*row, "Telefono");
-    card.CellHome1 = FieldText(*row, "Cellulare");
-    card.EmailHome1 = FieldText(*row, "EMail");
-    card.LocalityHome = FieldText(*row, "Comune");
-    card.StreetHome = FieldText(*row, "Via");
-    card.HouseNumberHome = FieldText(*row, "Numero");
-    card.PostalCodeHome = FieldText(*row, "Cap");
-    card.UrlHome = FieldText(*row, "Internet");
-    card.FaxHome = FieldText(*row, "Fax");
-    card.Note = FieldText(*row, "Note");
-    const qint64 key = row->FieldByName(QStringLiteral("Ide"))->AsLargeInt();
+    card.FamilyName = text(Cognome);
+    card.GivenName = text(Nome);
+    if (row[DataNascita].typeId() == QMetaType::QDateTime)
+        card.Birthday = VCardDateText(row[DataNascita].toDateTime().date());
+    card.Categories = text(Categoria);
+    card.TelHome1 = text(Telefono);
+    card.CellHome1 = text(Cellulare);
+    card.EmailHome1 = text(EMail);
+    card.LocalityHome = text(Comune);
+    card.StreetHome = text(Via);
+    card.HouseNumberHome = text(Numero);
+    card.PostalCodeHome = text(Cap);
+    card.UrlHome = text(Internet);
+    card.FaxHome = text(Fax);
+    card.Note = text(Note);
+    const qint64 key = row[Ide].toLongLong();
     if (key > 0)
         card.UidRead = UidPrefix + QString::number(key);
     return WriteVCard(card);
+}
+
+// The cards of the patients, in the order of their keys in `ids`; a patient
+// no longer there adds nothing.
+QString patientCards(const QList<qint64> &ids)
+{
+    QHash<qint64, QString> cards;
+    cards.reserve(ids.size());
+    for (qsizetype from = 0; from < ids.size(); from += PatientsPerQuery) {
+        QStringList keys;
+        for (const qint64 id : ids.mid(from, PatientsPerQuery))
+            keys.append(QString::number(id));
+        db::Dataset rows(&form_DB->Connessione);
+        rows.SQL().Add(ExportSql + keys.join(QLatin1Char(',')) + QLatin1Char(')'));
+        rows.ReadEachRow([&](const QVariant *row) { cards.insert(row[Ide].toLongLong(), patientCard(row)); });
+    }
+    QString text;
+    for (const qint64 id : ids)
+        text += cards.value(id);
+    return text;
 }
 
 // --- import -------------------------------------------------------------------
@@ -110,23 +136,118 @@ qint64 patientKeyOf(const QString &uid)
     return onlyDigits.match(digits).hasMatch() ? digits.toLongLong() : 0;
 }
 
+// The card's birth date; "00240315" is a slip, not the year 24: the card
+// comes in without it.
+QDate birthOf(const Vcard4 &card)
+{
+    const QDate birth = ReadVCardDate(card.Birthday);
+    return birth.year() < db::FirstDateYear ? QDate() : birth;
+}
+
 QString jetDate(const QDate &date)
 {
     return QLatin1Char('#') + JetDateText(date.toString(QStringLiteral("dd/MM/yyyy"))) + QLatin1Char('#');
 }
 
-// The first row's key of a query, 0 when it finds nothing.
-qint64 firstKey(const QString &sql)
+QString sqlText(const QString &text)
 {
-    db::Command query(&form_DB->Connessione);
-    query.CommandText = sql;
-    const std::unique_ptr<db::Dataset> rows = query.Execute();
-    return rows->RecordCount() < 1 ? 0 : rows->Fields(0)->AsLargeInt();
+    return QLatin1Char('\'') + QuoteSqlText(text) + QLatin1Char('\'');
 }
+
+// "column >= 'from' COLLATE NOCASE AND column < 'to' COLLATE NOCASE": the
+// texts that start with `prefix`, whatever the case of its plain letters,
+// as the column's index holds them.
+QString prefixRange(const QString &column, const QString &prefix)
+{
+    QString next = prefix;
+    next.back() = QChar(char16_t(next.back().unicode() + 1));
+    return QStringLiteral("(%1 >= %2 COLLATE NOCASE AND %1 < %3 COLLATE NOCASE)")
+        .arg(column, sqlText(prefix), sqlText(next));
+}
+
+// Ranges of the column's index that hold every text equal to `value` as
+// Jet compares texts. A value with an accented letter takes the
+// accent-aware comparison, which no index serves: the range of the plain
+// letters before the first accented one, or of the first letter in both
+// its cases when that is accented, lets the engine find the few
+// candidates in the index. None for a plain value, whose equality the
+// index serves as it is.
+QStringList indexRanges(const QString &column, const QString &value)
+{
+    qsizetype plain = 0;
+    while (plain < value.size() && value.at(plain).unicode() < 0x80)
+        ++plain;
+    if (plain == value.size())
+        return {};
+    if (plain > 0)
+        return {prefixRange(column, value.left(plain).toLower())};
+    const QChar first = value.at(0);
+    if (first.isSurrogate())
+        return {};
+    QStringList ranges{prefixRange(column, first.toUpper()), prefixRange(column, first.toLower())};
+    ranges.removeDuplicates();
+    return ranges;
+}
+
+// A patient of the register as the user knows them.
+struct LocalPatient {
+    qint64 key = 0;
+    QString family;
+    QString given;
+    QDate birth;
+};
+
+QString personText(const QString &family, const QString &given, const QDate &birth)
+{
+    const QString name = given.isEmpty() ? family : family + QLatin1Char(' ') + given;
+    return name + (birth.isValid() ? QStringLiteral(", nato/a il ") + birth.toString(QStringLiteral("dd/MM/yyyy"))
+                                   : QStringLiteral(", data di nascita non indicata"));
+}
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Keys of a small table by a name as Jet compares names (letter case does
+// not count), read once for the whole import.
+class NameKeys {
+public:
+    struct Entry {
+        qint64 key = 0;
+        QString name;     // as the table spells it
+        QString province; // the municipalities' only
+    };
+    // sql: the key, the name and, optionally, the province.
+    void load(const QString &sql)
+    {
+        db::Dataset rows(&form_DB->Connessione);
+        rows.SQL().Add(sql);
+        rows.ReadEachRow([&](const QVariant *row) {
+            const QString name = row[1].toString();
+            // The first of two rows of one name, as a filter shows it.
+            if (!m_entries.contains(name.toCaseFolded()))
+                m_entries.insert(name.toCaseFolded(),
+                                 {row[0].toLongLong(), name, rows.FieldCount() > 2 ? row[2].toString() : QString()});
+        });
+        m_loaded = true;
+    }
+    bool loaded() const { return m_loaded; }
+    const Entry *find(const QString &name) const
+    {
+        const auto it = m_entries.constFind(name.toCaseFolded());
+        return it == m_entries.cend() ? nullptr : &it.value();
+    }
+    void add(qint64 key, const QString &name) { m_entries.insert(name.toCaseFolded(), {key, name, QString()}); }
+
+private:
+    QHash<QString, Entry> m_entries;
+    bool m_loaded = false;
+};
 
 class VCardImport {
 public:
-    explicit VCardImport(QWidget *owner);
+    VCardImport(QWidget *owner, int cards);
     ~VCardImport();
     VCardImport(const VCardImport &) = delete;
     VCardImport &operator=(const VCardImport &) = delete;
@@ -138,12 +259,12 @@ public:
 
 private:
     void importCard(const Vcard4 &card, int number);
-    qint64 duplicateOf(const Vcard4 &card, const QDate &birth) const;
-    bool skipsDuplicate(const Vcard4 &card);
-    void openPatient(qint64 key);
-    void writePatient(const Vcard4 &card, const QDate &birth);
-    void setText(const char *field, const QString &value);
-    QVariant municipalityKey(const QString &name) const;
+    void openCandidates(const QList<Vcard4> &cards, int start, int end);
+    LocalPatient duplicateOf(const Vcard4 &card, const QDate &birth) const;
+    bool skipsDuplicate(const Vcard4 &card, const QDate &birth, const LocalPatient &local);
+    void writePatient(const Vcard4 &card, const QDate &birth, int number);
+    void setText(const char *field, const QString &value, const Vcard4 &card, int number);
+    void setMunicipality(const QString &name, const Vcard4 &card, int number);
     qint64 categoryKey(const QString &name);
     void beginWrites();
     void commitWrites();
@@ -151,14 +272,22 @@ private:
 
     QWidget *m_owner;
     db::Connection &m_connection;
-    db::Dataset m_patient;
+    db::Dataset m_patient;     // the patient a card updates
+    db::Dataset m_newPatients; // the patients the block's cards add
+    db::Dataset *m_target = &m_patient;
+    QList<LocalPatient> m_candidates;
+    QList<LocalPatient> m_added;
+    NameKeys m_municipalities;
+    NameKeys m_categories;
+    QProgressDialog m_progress;
     int m_policy = 0;
-    int m_writesSinceCommit = 0;
     QStringList m_notes;
 };
 
-VCardImport::VCardImport(QWidget *owner)
-    : m_owner(owner), m_connection(form_DB->Connessione), m_patient(&form_DB->Connessione)
+VCardImport::VCardImport(QWidget *owner, int cards)
+    : m_owner(owner), m_connection(form_DB->Connessione), m_patient(&form_DB->Connessione),
+      m_newPatients(&form_DB->Connessione),
+      m_progress(QStringLiteral("Importazione dei pazienti dalle schede vCard..."), QString(), 0, cards, owner)
 {
     const db::Dataset &options = form_DB->TableOpzioni;
     if (options.Active() && options.RecordCount() > 0)
@@ -167,11 +296,18 @@ VCardImport::VCardImport(QWidget *owner)
     patients.DisableControls();
     patients.setFiltered(true);
     m_owner->setCursor(Qt::WaitCursor);
+    // Every card is either imported or named at the end: there is nothing
+    // to stop halfway.
+    m_progress.setWindowTitle(QStringLiteral("Importazione vCard"));
+    m_progress.setCancelButton(nullptr);
+    m_progress.setWindowModality(Qt::WindowModal);
+    m_progress.setMinimumDuration(500);
 }
 
 // Whatever happened to the cards, the register is shown again, re-read.
 VCardImport::~VCardImport()
 {
+    m_progress.reset();
     db::Dataset &patients = form_DB->TablePazienti;
     RunShowingErrors(m_owner, [&] {
         if (m_connection.inTransaction())
@@ -186,58 +322,135 @@ VCardImport::~VCardImport()
 
 void VCardImport::run(const QList<Vcard4> &cards)
 {
-    for (int i = 0; i < cards.size(); ++i) {
-        const Vcard4 &card = cards.at(i);
-        if (card.FamilyName.isEmpty())
-            continue;
-        try {
-            importCard(card, i + 1);
-        } catch (const UserError &error) {
-            if (m_patient.Active())
-                m_patient.Cancel();
-            note(card, i + 1, error.message());
+    for (int start = 0; start < cards.size(); start += CardsPerTransaction) {
+        m_progress.setValue(start);
+        const int end = std::min(int(cards.size()), start + CardsPerTransaction);
+        if (!RunShowingErrors(m_owner, [&] { openCandidates(cards, start, end); }))
+            return;
+        for (int i = start; i < end; ++i) {
+            const Vcard4 &card = cards.at(i);
+            if (card.FamilyName.isEmpty())
+                continue;
+            try {
+                importCard(card, i + 1);
+            } catch (const UserError &error) {
+                if (m_target->State() == db::DatasetState::Edit || m_target->State() == db::DatasetState::Insert)
+                    m_target->Cancel();
+                note(card, i + 1, error.message());
+            }
         }
+        if (!RunShowingErrors(m_owner, [this] { commitWrites(); }))
+            return;
     }
-    RunShowingErrors(m_owner, [this] { commitWrites(); });
 }
 
 void VCardImport::importCard(const Vcard4 &card, int number)
 {
-    QDate birth = ReadVCardDate(card.Birthday);
-    if (birth.year() < db::FirstDateYear)
-        birth = QDate(); // "00240315" is a slip, not the year 24: the card comes in without it
+    const QDate birth = birthOf(card);
     if (!card.Birthday.isEmpty() && !birth.isValid())
         note(card, number, QStringLiteral("importato senza la data di nascita \"%1\", che non è una data")
                                .arg(card.Birthday));
-    const qint64 duplicate = duplicateOf(card, birth);
-    if (duplicate > 0 && skipsDuplicate(card))
+    const LocalPatient duplicate = duplicateOf(card, birth);
+    if (duplicate.key > 0 && skipsDuplicate(card, birth, duplicate))
         return;
     beginWrites();
-    openPatient(duplicate);
-    writePatient(card, birth);
-    m_patient.Post();
-    if (++m_writesSinceCommit >= CardsPerTransaction)
-        commitWrites();
+    if (duplicate.key > 0) {
+        m_target = &m_patient;
+        m_patient.Close();
+        m_patient.SQL().setText(QStringLiteral("select * from Pazienti where Id = ") + QString::number(duplicate.key));
+        m_patient.Open();
+        m_patient.Edit();
+    } else {
+        m_target = &m_newPatients;
+        m_newPatients.Insert();
+    }
+    writePatient(card, birth, number);
+    m_target->Post();
+    if (duplicate.key == 0) {
+        // Later cards of the block can stand for the patient just added.
+        m_added.append({m_newPatients.FieldByName(QStringLiteral("Id"))->AsLargeInt(), card.FamilyName,
+                        card.GivenName, birth});
+    }
 }
 
-// The patient the card stands for: the one whose key the card's UID
-// carries, else the first with the card's surname, name and birth date.
-qint64 VCardImport::duplicateOf(const Vcard4 &card, const QDate &birth) const
+// The conditions of the patients a card can stand for: the one whose key
+// the card's UID carries, else those with the card's surname, name and
+// birth date. Each condition starts from the surname's index, so that a
+// query joining many with OR still walks the index for every one.
+QStringList duplicateConditions(const Vcard4 &card, const QDate &birth)
 {
     const qint64 key = patientKeyOf(card.UidRead);
     if (key > 0)
-        return firstKey(QStringLiteral("SELECT Id FROM Pazienti WHERE Id = ") + QString::number(key));
-    QString condition = QStringLiteral("Cognome = '") + QuoteSqlText(card.FamilyName) + QLatin1Char('\'');
+        return {QStringLiteral("Id = ") + QString::number(key)};
+    QString condition = QStringLiteral("Cognome = ") + sqlText(card.FamilyName);
     if (!card.GivenName.isEmpty())
-        condition += QStringLiteral(" and Nome = '") + QuoteSqlText(card.GivenName) + QLatin1Char('\'');
+        condition += QStringLiteral(" and Nome = ") + sqlText(card.GivenName);
     // The whole day, whatever time a stored date may carry.
     if (birth.isValid())
         condition += QStringLiteral(" and DataNascita >= ") + jetDate(birth) + QStringLiteral(" and DataNascita < ")
                      + jetDate(birth.addDays(1));
-    return firstKey(QStringLiteral("SELECT Id FROM Pazienti WHERE ") + condition + QStringLiteral(" ORDER BY Id"));
+    const QStringList ranges = indexRanges(QStringLiteral("Cognome"), card.FamilyName);
+    if (ranges.isEmpty())
+        return {QLatin1Char('(') + condition + QLatin1Char(')')};
+    QStringList conditions;
+    for (const QString &range : ranges)
+        conditions.append(QLatin1Char('(') + range + QStringLiteral(" and ") + condition + QLatin1Char(')'));
+    return conditions;
 }
 
-bool VCardImport::skipsDuplicate(const Vcard4 &card)
+// Reads, in one query, every patient the cards from `start` to `end` can
+// stand for; each card is then matched among these rows and the patients
+// the block adds. The patients added are written through a dataset that
+// starts empty for each block.
+void VCardImport::openCandidates(const QList<Vcard4> &cards, int start, int end)
+{
+    QStringList conditions;
+    for (int i = start; i < end; ++i) {
+        if (!cards.at(i).FamilyName.isEmpty())
+            conditions.append(duplicateConditions(cards.at(i), birthOf(cards.at(i))));
+    }
+    db::Command query(&m_connection);
+    query.CommandText = QStringLiteral("SELECT Id, Cognome, Nome, DataNascita FROM Pazienti WHERE ")
+                        + (conditions.isEmpty() ? QStringLiteral("Id = 0") : conditions.join(QStringLiteral(" or ")));
+    m_candidates.clear();
+    const std::unique_ptr<db::Dataset> rows = query.Execute();
+    for (int row = 0, count = rows->RecordCount(); row < count; ++row) {
+        const QVariant born = rows->valueAt(row, 3);
+        m_candidates.append({rows->valueAt(row, 0).toLongLong(), rows->valueAt(row, 1).toString(),
+                             rows->valueAt(row, 2).toString(),
+                             born.typeId() == QMetaType::QDateTime ? born.toDateTime().date() : QDate()});
+    }
+    m_added.clear();
+    m_newPatients.Close();
+    m_newPatients.SQL().setText(QStringLiteral("select * from Pazienti where Id = 0"));
+    m_newPatients.Open();
+}
+
+// The first patient (by key) of the block's candidates and additions that
+// the card stands for, compared as the conditions compare them.
+LocalPatient VCardImport::duplicateOf(const Vcard4 &card, const QDate &birth) const
+{
+    const qint64 key = patientKeyOf(card.UidRead);
+    LocalPatient found;
+    for (const QList<LocalPatient> *patients : {&m_candidates, &m_added}) {
+        for (const LocalPatient &patient : *patients) {
+            if (found.key > 0 && patient.key > found.key)
+                continue;
+            const bool matches = key > 0 ? patient.key == key
+                                         : sameName(patient.family, card.FamilyName)
+                                               && (card.GivenName.isEmpty() || sameName(patient.given, card.GivenName))
+                                               && (!birth.isValid() || patient.birth == birth);
+            if (matches)
+                found = patient;
+        }
+    }
+    return found;
+}
+
+// The question shows the patient of the register that would be updated
+// beside the card: a card of another office can carry the key of a
+// different patient here.
+bool VCardImport::skipsDuplicate(const Vcard4 &card, const QDate &birth, const LocalPatient &local)
 {
     if (m_policy == 1)
         return true;
@@ -245,79 +458,83 @@ bool VCardImport::skipsDuplicate(const Vcard4 &card)
         return false;
     // Nobody else waits for the register while the user thinks.
     commitWrites();
-    return ui::MessageService::messageBox(m_owner,
-                                          QStringLiteral("Il Paziente :") + card.FamilyName + QLatin1Char(' ')
-                                              + card.GivenName
-                                              + QStringLiteral(" e' già presente in archivio: Come si vuole "
-                                                               "procedere ? Salto il Paziente ?"),
-                                          QStringLiteral("Messaggio di avviso"), ui::MessageButtons::YesNo,
-                                          ui::MessageIcon::None)
+    QString question = QStringLiteral("Il Paziente :") + card.FamilyName + QLatin1Char(' ') + card.GivenName
+                       + QStringLiteral(" e' già presente in archivio: Come si vuole procedere ? Salto il Paziente ?")
+                       + QStringLiteral("\n\nScheda: ") + personText(card.FamilyName, card.GivenName, birth)
+                       + QStringLiteral("\nIn archivio: ") + personText(local.family, local.given, local.birth);
+    if (!sameName(card.FamilyName, local.family) || !sameName(card.GivenName, local.given))
+        question += QStringLiteral("\n\nAttenzione: i nomi sono diversi. Rispondendo No, %1 prende il nome e i "
+                                   "dati di %2.")
+                        .arg(local.family + QLatin1Char(' ') + local.given,
+                             card.FamilyName + QLatin1Char(' ') + card.GivenName);
+    return ui::MessageService::messageBox(m_owner, question, QStringLiteral("Messaggio di avviso"),
+                                          ui::MessageButtons::YesNo, ui::MessageIcon::None)
            == ui::MessageAnswer::Yes;
 }
 
-// The patient of that key in edit, or a new patient for key 0.
-void VCardImport::openPatient(qint64 key)
+// A value is stored whole; one longer than its column says so, since the
+// patient card holds no more.
+void VCardImport::setText(const char *field, const QString &value, const Vcard4 &card, int number)
 {
-    m_patient.Close();
-    m_patient.SQL().Clear();
-    m_patient.SQL().Add(QStringLiteral("select * from Pazienti where Id = ") + QString::number(key));
-    m_patient.Open();
-    if (key > 0 && m_patient.RecordCount() > 0)
-        m_patient.Edit();
-    else
-        m_patient.Insert();
+    if (value.isEmpty())
+        return;
+    db::Field *target = m_target->FieldByName(QLatin1String(field));
+    if (target->Size() > 0 && value.size() > target->Size())
+        note(card, number, QStringLiteral("%1 di %2 caratteri, più dei %3 del campo: conservato per intero")
+                               .arg(QLatin1String(field))
+                               .arg(value.size())
+                               .arg(target->Size()));
+    target->SetAsString(value);
 }
 
-void VCardImport::setText(const char *field, const QString &value)
+// A municipality of the register gives its key, its name as the register
+// spells it and its province; one not in the register leaves no key of
+// another one.
+void VCardImport::setMunicipality(const QString &name, const Vcard4 &card, int number)
 {
-    if (!value.isEmpty())
-        m_patient.FieldByName(QLatin1String(field))->SetAsString(value);
+    if (!m_municipalities.loaded())
+        m_municipalities.load(QStringLiteral("SELECT ID, Comune, Provincia FROM Comuni ORDER BY ID"));
+    const NameKeys::Entry *found = m_municipalities.find(name);
+    setText("Comune", found ? found->name : name, card, number);
+    m_target->FieldByName(QStringLiteral("Comune_id"))->SetValue(found ? QVariant(found->key) : QVariant());
+    if (found && !found->province.isEmpty())
+        m_target->FieldByName(QStringLiteral("Provincia"))->SetAsString(found->province);
 }
 
-void VCardImport::writePatient(const Vcard4 &card, const QDate &birth)
+void VCardImport::writePatient(const Vcard4 &card, const QDate &birth, int number)
 {
     const Address address = addressOf(card);
-    setText("Cognome", card.FamilyName);
-    setText("Nome", card.GivenName);
+    setText("Cognome", card.FamilyName, card, number);
+    setText("Nome", card.GivenName, card, number);
     if (birth.isValid())
-        m_patient.FieldByName(QStringLiteral("DataNascita"))->SetAsDateTime(db::naiveDateTime(birth));
-    setText("Telefono", homeOrWork(card.TelHome1, card.TelWork1));
-    setText("Cellulare", homeOrWork(card.CellHome1, card.CellWork1));
-    setText("EMail", homeOrWork(card.EmailHome1, card.EmailWork1));
-    setText("Via", address.street);
-    setText("Cap", address.postalCode);
-    setText("Numero", address.number);
-    if (!address.locality.isEmpty()) {
-        setText("Comune", address.locality);
-        // A municipality not in the register leaves no key of another one.
-        m_patient.FieldByName(QStringLiteral("Comune_id"))->SetValue(municipalityKey(address.locality));
-    }
-    setText("Internet", homeOrWork(card.UrlHome, card.UrlWork));
-    setText("Fax", homeOrWork(card.FaxHome, card.FaxWork));
-    setText("Note", card.Note);
+        m_target->FieldByName(QStringLiteral("DataNascita"))->SetAsDateTime(db::naiveDateTime(birth));
+    setText("Telefono", homeOrWork(card.TelHome1, card.TelWork1), card, number);
+    setText("Cellulare", homeOrWork(card.CellHome1, card.CellWork1), card, number);
+    setText("EMail", homeOrWork(card.EmailHome1, card.EmailWork1), card, number);
+    setText("Via", address.street, card, number);
+    setText("Cap", address.postalCode, card, number);
+    setText("Numero", address.number, card, number);
+    if (!address.locality.isEmpty())
+        setMunicipality(address.locality, card, number);
+    setText("Internet", homeOrWork(card.UrlHome, card.UrlWork), card, number);
+    setText("Fax", homeOrWork(card.FaxHome, card.FaxWork), card, number);
+    setText("Note", card.Note, card, number);
     if (!card.Categories.isEmpty())
-        m_patient.FieldByName(QStringLiteral("Categoria_ID"))->SetValue(categoryKey(card.Categories));
+        m_target->FieldByName(QStringLiteral("Categoria_ID"))->SetValue(categoryKey(card.Categories));
     const PatientDisplayNames names =
-        BuildPatientDisplayNames(FieldText(m_patient, "Cognome"), FieldText(m_patient, "Nome"), FieldText(m_patient, "CodFiscale"),
-                                 FieldText(m_patient, "DataNascita"));
-    m_patient.FieldByName(QStringLiteral("NominativoDocumenti"))->SetAsString(names.NominativoDocumenti);
-    m_patient.FieldByName(QStringLiteral("NominativoVisualizzato"))->SetAsString(names.NominativoVisualizzato);
-}
-
-QVariant VCardImport::municipalityKey(const QString &name) const
-{
-    const qint64 key = firstKey(QStringLiteral("SELECT ID FROM Comuni WHERE Comune = '") + QuoteSqlText(name)
-                                + QStringLiteral("' ORDER BY ID"));
-    return key > 0 ? QVariant(key) : QVariant();
+        BuildPatientDisplayNames(FieldText(*m_target, "Cognome"), FieldText(*m_target, "Nome"),
+                                 FieldText(*m_target, "CodFiscale"), FieldText(*m_target, "DataNascita"));
+    m_target->FieldByName(QStringLiteral("NominativoDocumenti"))->SetAsString(names.NominativoDocumenti);
+    m_target->FieldByName(QStringLiteral("NominativoVisualizzato"))->SetAsString(names.NominativoVisualizzato);
 }
 
 // The category of that name; a new one (with no colour) when there is none.
 qint64 VCardImport::categoryKey(const QString &name)
 {
-    const qint64 key = firstKey(QStringLiteral("SELECT ID FROM PazientiCategoria WHERE Descrizione = '")
-                                + QuoteSqlText(name) + QStringLiteral("' ORDER BY ID"));
-    if (key > 0)
-        return key;
+    if (!m_categories.loaded())
+        m_categories.load(QStringLiteral("SELECT ID, Descrizione FROM PazientiCategoria ORDER BY ID"));
+    if (const NameKeys::Entry *found = m_categories.find(name))
+        return found->key;
     db::Dataset &categories = form_DB->TableCategoriePazienti;
     categories.setFilter(QString());
     categories.Insert();
@@ -327,7 +544,9 @@ qint64 VCardImport::categoryKey(const QString &name)
         categories.Cancel();
         throw db::Error(QStringLiteral("la categoria \"%1\" non si può creare: %2").arg(name, stored.message));
     }
-    return categories.FieldByName(QStringLiteral("ID"))->AsLargeInt();
+    const qint64 key = categories.FieldByName(QStringLiteral("ID"))->AsLargeInt();
+    m_categories.add(key, name);
+    return key;
 }
 
 void VCardImport::beginWrites()
@@ -340,7 +559,6 @@ void VCardImport::commitWrites()
 {
     if (m_connection.inTransaction())
         m_connection.CommitTrans();
-    m_writesSinceCommit = 0;
 }
 
 void VCardImport::note(const Vcard4 &card, int number, const QString &reason)
@@ -377,11 +595,23 @@ void ExportPatientsVCard(QWidget *owner, ui::DBGrid &grid, const ui::FileDialogO
     }
     QString cards;
     const bool gathered = RunShowingErrors(owner, [&] {
+        // The keys are read where the rows stand; only the last selected
+        // row becomes the current one, as the user left the selection.
         db::Dataset &patients = form_DB->TablePazienti;
-        for (const qint64 bookmark : chosen) {
-            patients.GotoBookmark(bookmark);
-            cards += patientCard(patients.FieldByName(QStringLiteral("Id"))->AsLargeInt());
-        }
+        const int key = patients.FieldByName(QStringLiteral("Id"))->Index();
+        QHash<qint64, qint64> idOf;
+        idOf.reserve(patients.RecordCount());
+        for (int row = 0, rows = patients.RecordCount(); row < rows; ++row)
+            idOf.insert(patients.bookmarkAt(row), patients.valueAt(row, key).toLongLong());
+        QList<qint64> ids;
+        ids.reserve(chosen.size());
+        for (const qint64 bookmark : chosen)
+            ids.append(idOf.value(bookmark));
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        cards = patientCards(ids);
+        if (patients.BookmarkValid(chosen.last()))
+            patients.GotoBookmark(chosen.last());
     });
     if (!gathered)
         return;
@@ -402,9 +632,20 @@ void ImportPatientsVCard(QWidget *owner, const ui::FileDialogOptions &dialog)
     QList<Vcard4> cards;
     if (!RunShowingErrors(owner, [&] { cards = ReadVCards(path); }))
         return;
+    // A file of another kind, or one the reader cannot make sense of, is
+    // never "imported" as nothing without a word.
+    if (cards.isEmpty()) {
+        ui::MessageService::messageBox(owner,
+                                       QStringLiteral("Il file %1 non contiene schede vCard: nessun paziente "
+                                                      "importato.")
+                                           .arg(QDir::toNativeSeparators(path)),
+                                       QStringLiteral("Messaggio di avviso"), ui::MessageButtons::Ok,
+                                       ui::MessageIcon::Warning);
+        return;
+    }
     QStringList notes;
     {
-        VCardImport import(owner);
+        VCardImport import(owner, int(cards.size()));
         import.run(cards);
         notes = import.notes();
     }

@@ -36,7 +36,7 @@ QList<QStringList> readWithPython(const QString &path)
     python.start(QStringLiteral("python3"),
                  {QStringLiteral("-c"),
                   QStringLiteral("import csv, json, sys\n"
-                                 "with open(sys.argv[1], newline='', encoding='latin-1') as f:\n"
+                                 "with open(sys.argv[1], newline='', encoding='cp1252') as f:\n"
                                  "    print(json.dumps(list(csv.reader(f, delimiter=';'))))\n"),
                   path});
     if (!python.waitForFinished(30000) || python.exitCode() != 0)
@@ -68,6 +68,10 @@ private Q_SLOTS:
     void computedColumnsAreWrittenByTheirValues();
     void theChosenNameGetsTheCsvExtension_data();
     void theChosenNameGetsTheCsvExtension();
+    void theQuestionIsAboutTheFileWritten();
+    void valuesOfAnotherKindAreWrittenAsText();
+    void columnsOfOneNameAreTakenByPosition();
+    void windows1252ReadBackByPython();
     void cancellingTheSaveDialogWritesNothing();
     void aFileThatCannotBeWrittenIsTold();
     void numbersAndDatesAsTheProgramWritesThem_data();
@@ -124,7 +128,7 @@ void TestEsporta::everyKindOfColumnIsWritten()
     const QByteArray expected = QByteArray("Cognome;Note;Eta;Importo;Urgente;Visita;\n")
         + "\"Rossi\";\"Disse \"\"basta\"\"; poi and\xf2\nvia\";40;2,5;si;15/03/2024;\n"
         + "\"D'Amico\";\"\xe8 gi\xe0\";;;no;15/03/2024 10:30:00;\n"
-        + "\"Bianchi\";\"costa 5 ?\";17;1E20;no;12:00:00;\n"
+        + "\"Bianchi\";\"costa 5 \x80\";17;1E20;no;12:00:00;\n"
         + "\"Verdi\";\"\";65;-0,125;si;01/05/1900;\n";
     QCOMPARE(contentOf(file), expected);
 }
@@ -138,7 +142,7 @@ void TestEsporta::pythonReadsBackEveryValue()
         {"Cognome", "Note", "Urgente", ""},
         {"Rossi", QStringLiteral("Disse \"basta\"; poi andò\nvia"), "si", ""},
         {"D'Amico", QStringLiteral("è già"), "no", ""},
-        {"Bianchi", "costa 5 ?", "no", ""},
+        {"Bianchi", QStringLiteral("costa 5 €"), "no", ""},
         {"Verdi", "", "si", ""},
     };
     QCOMPARE(readWithPython(file), expected);
@@ -193,10 +197,73 @@ void TestEsporta::theChosenNameGetsTheCsvExtension()
     QDir(m_fixture->outputFile(QString())).mkpath(QStringLiteral("cartella.nuova"));
     ExporterFixture::tick({"Eta"});
     m_fixture->program().write(written, "vecchio contenuto");
+    if (chosen != written)
+        m_fixture->script().answer(ui::MessageAnswer::Yes);
     QVERIFY(m_fixture->runExport([] {}, m_fixture->outputFile(chosen)));
     QCOMPARE(contentOf(m_fixture->outputFile(written)), QByteArray("Eta;\n40;\n;\n17;\n65;\n"));
     if (chosen != written)
         QVERIFY(!QFile::exists(m_fixture->outputFile(chosen)));
+}
+
+// The save dialog asked about "export1.txt"; the file that would be
+// replaced is "export1.csv", and that is what the user is asked about.
+void TestEsporta::theQuestionIsAboutTheFileWritten()
+{
+    ExporterFixture::tick({"Eta"});
+    const QString written = m_fixture->outputFile(QStringLiteral("export1.csv"));
+    m_fixture->program().write(QStringLiteral("export1.csv"), "vecchio contenuto");
+    m_fixture->script().answer(ui::MessageAnswer::No);
+    QVERIFY(m_fixture->runExport([] {}, m_fixture->outputFile(QStringLiteral("export1.txt"))));
+    QCOMPARE(m_fixture->shownMessages(),
+             QStringList{QStringLiteral("Messaggio di avviso: Il file %1 esiste già. Si vuole sostituirlo?")
+                             .arg(QDir::toNativeSeparators(written))});
+    QCOMPARE(contentOf(written), QByteArray("vecchio contenuto"));
+    // A name chosen as it is written was asked about by the dialog itself.
+    QVERIFY(m_fixture->runExport([] {}, written));
+    QCOMPARE(m_fixture->shownMessages().size(), 1);
+    QCOMPARE(contentOf(written), QByteArray("Eta;\n40;\n;\n17;\n65;\n"));
+}
+
+// An update script can leave a text in a number, date or yes/no column:
+// it is written as the quoted text it is, never as 0, "si" or bare.
+void TestEsporta::valuesOfAnotherKindAreWrittenAsText()
+{
+    m_fixture->database().exec(QStringLiteral(
+        "update Visite set Eta = 'quaranta', Importo = '2;5', Urgente = 'forse', Visita = '31/02/2024' where ID = 1"));
+    ExporterFixture::tick({"Cognome", "Eta", "Importo", "Urgente", "Visita"});
+    const QString file = m_fixture->outputFile(QStringLiteral("misti.csv"));
+    QVERIFY(m_fixture->runExport([] {}, file));
+    QCOMPARE(contentOf(file).split('\n').at(1),
+             QByteArray("\"Rossi\";\"quaranta\";\"2;5\";\"forse\";\"31/02/2024\";"));
+    QCOMPARE(readWithPython(file).at(1), (QStringList{"Rossi", "quaranta", "2;5", "forse", "31/02/2024", ""}));
+}
+
+void TestEsporta::columnsOfOneNameAreTakenByPosition()
+{
+    m_fixture->database().exec(QStringLiteral(
+        "insert into QueryCreazioneStampe (Descrizione, Query) values ('Doppie', "
+        "'SELECT Cognome AS Nome, Note AS Nome FROM Visite ORDER BY ID')"));
+    form_DB->reopenDefinitions();
+    ExporterFixture::chooseQuery(QStringLiteral("Doppie"));
+    QCOMPARE(Form1->CheckListBox1->count(), 2);
+    Form1->CheckListBox1->setChecked(1, true);
+    const QString file = m_fixture->outputFile(QStringLiteral("doppie.csv"));
+    QVERIFY(m_fixture->runExport([] {}, file));
+    QCOMPARE(readWithPython(file).at(2), (QStringList{QStringLiteral("è già"), ""}));
+}
+
+void TestEsporta::windows1252ReadBackByPython()
+{
+    m_fixture->database().exec(QStringLiteral(
+        "update Visite set Cognome = 'D’Angelo', Note = '€ 50,00; “saldo” — ok 😀' || char(13) || char(10) || 'fine'"
+        " where ID = 1"));
+    ExporterFixture::tick({"Cognome", "Note"});
+    const QString file = m_fixture->outputFile(QStringLiteral("cp1252.csv"));
+    QVERIFY(m_fixture->runExport([] {}, file));
+    QCOMPARE(readWithPython(file).at(1),
+             (QStringList{QStringLiteral("D’Angelo"), QStringLiteral("€ 50,00; “saldo” — ok ?\r\nfine"), ""}));
+    // Latin-1 text keeps its bytes.
+    QVERIFY(contentOf(file).contains("\"\xe8 gi\xe0\""));
 }
 
 void TestEsporta::cancellingTheSaveDialogWritesNothing()

@@ -35,7 +35,7 @@ const QString FixedLines = QStringLiteral("X-MICROSOFT-CDO-BUSYSTATUS:BUSY\nX-MI
                                           "X-MICROSOFT-DISALLOW-COUNTER:FALSE\nX-MS-OLK-ALLOWEXTERNCHECK:TRUE\n"
                                           "X-MS-OLK-AUTOFILLLOCATION:FALSE\nX-MS-OLK-CONFTYPE:0\n");
 const QString Opening = QStringLiteral("BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:Calendario-Tolvanera\n");
-const QString Closing = QStringLiteral("\nEND:VCALENDAR");
+const QString Closing = QStringLiteral("END:VCALENDAR\n");
 
 // Debian's iCalendar reader, run on the exported file: every event's start
 // as a day and time in Italy, its end the same way, and its summary.
@@ -51,16 +51,22 @@ for event in calendar.walk('VEVENT'):
         'start': event.decoded('DTSTART').astimezone(rome).strftime('%d/%m/%Y %H:%M'),
         'end': event.decoded('DTEND').astimezone(rome).strftime('%d/%m/%Y %H:%M'),
         'summary': str(event['SUMMARY']),
+        'uid': str(event['UID']),
     })
 print(json.dumps(events))
 )";
 
+// The file's text with its CR LF line ends as LF and the time of the
+// export in DTSTAMP as "<ora>"; a LF alone shows as "<LF>".
 QString fileText(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("<no file>");
-    return QString::fromUtf8(file.readAll());
+    QString text = QString::fromUtf8(file.readAll());
+    text.replace(QRegularExpression(QStringLiteral("(?<!\r)\n")), QStringLiteral("<LF>"));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text.replace(QRegularExpression(QStringLiteral("DTSTAMP:\\d{8}T\\d{6}Z")), QStringLiteral("DTSTAMP:<ora>"));
 }
 
 } // namespace
@@ -535,11 +541,11 @@ private Q_SLOTS:
                                 + QLatin1Char('\n');
         const QString expected =
             Opening + QStringLiteral("BEGIN:VEVENT\n") + created
-            + QStringLiteral("DTEND:20240704T220000Z\nDTSTART:20240704T220000Z\n"
-                             "SUMMARY;LANGUAGE=it-IT:D'Amico Marta - Controllo / \n")
+            + QStringLiteral("DTEND:20240704T220000Z\nDTSTAMP:<ora>\nDTSTART:20240704T220000Z\n"
+                             "SUMMARY;LANGUAGE=it-IT:D'Amico Marta - Controllo / \nUID:tolvanerac3\n")
             + FixedLines + QStringLiteral("END:VEVENT\nBEGIN:VEVENT\n") + created
-            + QStringLiteral("DTEND:20240304T230000Z\nDTSTART:20240304T230000Z\n"
-                             "SUMMARY;LANGUAGE=it-IT:Rossi Anna - Controllo / digiuno\n")
+            + QStringLiteral("DTEND:20240304T230000Z\nDTSTAMP:<ora>\nDTSTART:20240304T230000Z\n"
+                             "SUMMARY;LANGUAGE=it-IT:Rossi Anna - Controllo / digiuno\nUID:tolvanerac1\n")
             + FixedLines + QStringLiteral("END:VEVENT\n") + Closing;
         QCOMPARE(fileText(path + QStringLiteral(".ics")), expected);
         QCOMPARE(f->entries().FieldByName(QStringLiteral("Id"))->AsInteger(), 1);
@@ -594,11 +600,28 @@ private Q_SLOTS:
         f->exec(QStringLiteral(
             "update Calendario set Paziente = 'Nicolò Bianchi', Note = 'digiuno; portare referti, esami' || char(10)"
             " || 'e l''impegnativa' where Id = 1;"
-            "update Calendario set Note = 'città: Forlì\\Cesena, Via dell''Orto; 2° piano' where Id = 3;"
-            "update Calendario set Paziente = 'Lucà Bianchi', TipologiaCalendario = 'Visita; urgente' where Id = 2"));
+            "update Calendario set Note = 'città: Forlì\\Cesena, Via dell''Orto; 2° piano END:VCALENDAR 😀' where Id = 3;"
+            "update Calendario set Paziente = 'Lucà Bianchi', TipologiaCalendario = 'Visita; urgente' where Id = 2;"
+            // The hour the change to summer time skips, the one the change
+            // back makes twice, and dates no calendar can hold.
+            "insert into Calendario (Id, Data, TipologiaCalendario, Note, Conclusa, Paziente, Storico) values"
+            " (7, '2024-03-31 02:30:00', 'Controllo', 'ora legale', 0, 'Verdi Ugo', 0),"
+            " (8, '2024-10-27 02:30:00', 'Controllo', 'ora solare', 0, 'Verdi Ugo', 0),"
+            " (9, '0024-03-15 10:00:00', 'Controllo', null, 0, 'Anno Sbagliato', 0),"
+            " (10, 'domani', 'Controllo', null, 0, 'Data Testo', 0),"
+            " (11, null, 'Controllo', null, 0, 'Senza Data', 0)"));
         f->entries().Requery();
         const QString path = exportTo(filePath(QStringLiteral("andata-e-ritorno.ics")));
         QVERIFY(fileText(path).toUtf8().contains("Nicol\xc3\xb2")); // UTF-8 on disk
+        QVERIFY(!fileText(path).contains(QStringLiteral("<LF>")));
+        const QStringList messages = f->shownMessages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().startsWith(QStringLiteral("Messaggio di avviso: Queste voci del calendario non hanno "
+                                                            "una data valida e non sono state esportate:")),
+                 qPrintable(messages.first()));
+        for (const char *left : {"Anno Sbagliato, data \"15/03/0024 10:00\"", "Data Testo, data \"domani\"",
+                                 "Senza Data, senza data"})
+            QVERIFY2(messages.first().contains(QString::fromUtf8(left)), left);
 
         QProcess reader;
         reader.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(ReadBack), path});
@@ -610,16 +633,20 @@ private Q_SLOTS:
         for (const QJsonValue &event : events) {
             const QJsonObject o = event.toObject();
             read.append(o[QStringLiteral("start")].toString() + QStringLiteral(" | ") + o[QStringLiteral("end")].toString()
-                        + QStringLiteral(" | ") + o[QStringLiteral("summary")].toString());
+                        + QStringLiteral(" | ") + o[QStringLiteral("summary")].toString() + QStringLiteral(" | ")
+                        + o[QStringLiteral("uid")].toString());
         }
         const QStringList expected = {
-            QStringLiteral("01/01/2025 00:00 | 01/01/2025 00:00 | Rossi Anna - "),
-            QStringLiteral("31/12/2024 23:00 | 31/12/2024 23:00 |  - Promemoria / ordinare reagenti"),
+            QStringLiteral("01/01/2025 00:00 | 01/01/2025 00:00 | Rossi Anna -  | tolvanerac5"),
+            QStringLiteral("31/12/2024 23:00 | 31/12/2024 23:00 |  - Promemoria / ordinare reagenti | tolvanerac4"),
+            QStringLiteral("27/10/2024 02:30 | 27/10/2024 02:30 | Verdi Ugo - Controllo / ora solare | tolvanerac8"),
             QStringLiteral("05/07/2024 00:00 | 05/07/2024 00:00 | D'Amico Marta - Controllo / città: Forlì\\Cesena, "
-                           "Via dell'Orto; 2° piano"),
-            QStringLiteral("20/03/2024 10:30 | 20/03/2024 10:30 | Lucà Bianchi - Visita; urgente / portare referti"),
+                           "Via dell'Orto; 2° piano END:VCALENDAR 😀 | tolvanerac3"),
+            QStringLiteral("31/03/2024 03:30 | 31/03/2024 03:30 | Verdi Ugo - Controllo / ora legale | tolvanerac7"),
+            QStringLiteral("20/03/2024 10:30 | 20/03/2024 10:30 | Lucà Bianchi - Visita; urgente / portare referti"
+                           " | tolvanerac2"),
             QStringLiteral("05/03/2024 00:00 | 05/03/2024 00:00 | Nicolò Bianchi - Controllo / digiuno; portare "
-                           "referti, esami\ne l'impegnativa"),
+                           "referti, esami\ne l'impegnativa | tolvanerac1"),
         };
         QCOMPARE(read, expected);
     }

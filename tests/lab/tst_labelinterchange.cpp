@@ -79,9 +79,13 @@ private Q_SLOTS:
         QTest::newRow("no given name") << ";" << "A" << "" << QByteArray("numero;paziente;codicebarre;c.f.;\r\n3;A ;C;\r\n");
         QTest::newRow("code page 1252") << ";" << "Niccolò" << "Zoë €"
                                         << QByteArray("numero;paziente;codicebarre;c.f.;\r\n3;Niccol\xF2 Zo\xEB \x80;C;\r\n");
-        QTest::newRow("nothing quoted") << ";" << "Rossi;\"x\"" << "A\r\nB"
-                                        << QByteArray("numero;paziente;codicebarre;c.f.;\r\n3;Rossi;\"x\" A\r\nB;C;\r\n");
-        QTest::newRow("outside the code page") << ";" << "Łukasz" << "" << QByteArray("numero;paziente;codicebarre;c.f.;\r\n3;?ukasz ;C;\r\n");
+        QTest::newRow("separator and line breaks as blanks, nothing quoted")
+            << ";" << "Rossi;\"x\"" << "A\r\nB\nC"
+            << QByteArray("numero;paziente;codicebarre;c.f.;\r\n3;Rossi \"x\" A  B C;C;\r\n");
+        QTest::newRow("a separator of two characters inside a value")
+            << "||" << "A||B" << "C|D" << QByteArray("numero||paziente||codicebarre||c.f.||\r\n3||A  B C|D||C||\r\n");
+        QTest::newRow("outside the code page: one ? a character")
+            << ";" << "Łukasz 😀" << "" << QByteArray("numero;paziente;codicebarre;c.f.;\r\n3;?ukasz ? ;C;\r\n");
     }
     void fileBytes()
     {

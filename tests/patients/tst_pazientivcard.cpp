@@ -142,10 +142,13 @@ private Q_SLOTS:
             QCOMPARE(card.contains("EMAIL"), !card.contains("N:Bianchi;"));
         // The patient's address as one street component with its number,
         // the postal code in its own component, the birth date as a date.
-        QVERIFY(text.contains(QString::fromUtf8("ADR;HOME:;;Via Nicolò Tommaseo N°12;Roma;;00100\n")));
-        QVERIFY(text.contains("BDAY:19800201\n"));
-        QVERIFY(text.contains("UID:tolvanerap1\n"));
-        QVERIFY(text.contains("CATEGORIES:Adulti\n"));
+        QVERIFY(text.contains(QString::fromUtf8("ADR;TYPE=home:;;Via Nicolò Tommaseo N°12;Roma;;00100;\r\n")));
+        QVERIFY(text.contains("BDAY:19800201\r\n"));
+        QVERIFY(text.contains("UID:tolvanerap1\r\n"));
+        QVERIFY(text.contains("CATEGORIES:Adulti\r\n"));
+        QVERIFY(text.contains("NOTE:allergica\\, 20°\r\n"));
+        // The list's current patient is the last one selected.
+        QCOMPARE(f->patients().FieldByName("Id")->AsInteger(), 1);
         QVERIFY(!text.contains("N°;")); // Bianchi has no street, D'Amico no number
     }
 
@@ -277,8 +280,84 @@ private Q_SLOTS:
         QCOMPARE(patient(1, "Note"), updated ? QString("nuova") : QString("allergica"));
         QCOMPARE(storedPatients(), before + added);
         const QString question = "Messaggio di avviso: Il Paziente :Rossi Anna e' già presente in archivio: "
-                                 "Come si vuole procedere ? Salto il Paziente ?";
+                                 "Come si vuole procedere ? Salto il Paziente ?\n\n"
+                                 "Scheda: Rossi Anna, nato/a il 01/02/1980\nIn archivio: Rossi Anna, nato/a il 01/02/1980";
         QCOMPARE(f->shownMessages(), asked ? QStringList{question} : QStringList{});
+        verifyListRestored();
+    }
+
+    // A card of another office whose UID holds the key of a different
+    // patient here: the question names the patient who would be changed.
+    void theQuestionNamesTheLocalPatient()
+    {
+        f->exec("update Pazienti set DataNascita = '1950-03-02 00:00:00' where Id = 2");
+        setPolicy(0);
+        f->script().answer(MessageAnswer::Yes);
+        importText("BEGIN:VCARD\nN:Esposito;Ciro;;;\nUID:tolvanerap2\nBDAY:19800512\nEND:VCARD\n");
+        QCOMPARE(f->shownMessages(),
+                 QStringList{"Messaggio di avviso: Il Paziente :Esposito Ciro e' già presente in archivio: Come si "
+                             "vuole procedere ? Salto il Paziente ?\n\nScheda: Esposito Ciro, nato/a il 12/05/1980\n"
+                             "In archivio: Bianchi Luca, nato/a il 02/03/1950\n\nAttenzione: i nomi sono diversi. "
+                             "Rispondendo No, Bianchi Luca prende il nome e i dati di Esposito Ciro."});
+        QCOMPARE(patient(2, "Cognome"), QString("Bianchi"));
+    }
+
+    // Small card files as phones and other programs write them, each with
+    // what it must leave in the register and in the closing message.
+    void importCases_data()
+    {
+        QTest::addColumn<QByteArray>("cards");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("message");
+        const QString newPatient = "select %1 from Pazienti where Id > 6";
+        QTest::newRow("the municipality found gives its province and its spelling")
+            << QByteArray("BEGIN:VCARD\nN:Nuovo;Paolo;;;\nADR;HOME:;;Via Po;ROMA;;;\nEND:VCARD\n")
+            << newPatient.arg("Comune || '/' || Comune_id || '/' || Provincia") << "Roma/1/RM" << "";
+        QTest::newRow("a phone's system group is no category")
+            << QByteArray("BEGIN:VCARD\nN:Nuovo;Paolo;;;\nCATEGORIES:myContacts,Adulti\nEND:VCARD\n")
+            << newPatient.arg("Categoria_ID") << "1" << "";
+        QTest::newRow("a category with a comma stays one")
+            << QByteArray("BEGIN:VCARD\nN:Nuovo;Paolo;;;\nCATEGORIES:Diabetici\\, tipo 2\nEND:VCARD\n")
+            << newPatient.arg("(select Descrizione from PazientiCategoria c where c.ID = Categoria_ID)")
+            << "Diabetici, tipo 2" << "";
+        QTest::newRow("a note with a semicolon is kept whole")
+            << QByteArray("BEGIN:VCARD\nN:Nuovo;Paolo;;;\nNOTE:Controllo pressione; glicemia a digiuno\nEND:VCARD\n")
+            << newPatient.arg("Note") << "Controllo pressione; glicemia a digiuno" << "";
+        QTest::newRow("a value longer than its column is stored whole and told")
+            << QByteArray("BEGIN:VCARD\nN:Nuovo;Paolo;;;\nNOTE:" + QByteArray(649, 'n') + "\nEND:VCARD\n")
+            << newPatient.arg("length(Note)") << "649"
+            << "scheda 1, Nuovo Paolo: Note di 649 caratteri, più dei 255 del campo: conservato per intero";
+        QTest::newRow("an accented name finds its patient")
+            << QString::fromUtf8("BEGIN:VCARD\nN:Città;Niccolò;;;\nBDAY:1970-01-01\nNOTE:nuova\nEND:VCARD\n").toUtf8()
+            << QString::fromUtf8("select count(*) || '/' || group_concat(Note) from Pazienti where Id = 6 or Cognome = 'Città'")
+            << "1/nuova"
+            << "";
+        QTest::newRow("a file with no card is told, not imported as nothing")
+            << QByteArray("Cognome;Nome\nRossi;Anna\n") << QString("select count(*) from Pazienti") << "6"
+            << "Il file %1 non contiene schede vCard: nessun paziente importato.";
+    }
+    void importCases()
+    {
+        QFETCH(QByteArray, cards);
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        QFETCH(QString, message);
+        // The register writes accented capitals where the cards do not.
+        f->exec(QString::fromUtf8("insert into Pazienti (Id, Cognome, Nome, DataNascita, Note) values"
+                                  " (6, 'CITTÀ', 'NICCOLÒ', '1970-01-01 00:00:00', 'vecchia')"));
+        f->patients().Requery();
+        setPolicy(2);
+        importText(cards);
+        QCOMPARE(stored(sql), expected);
+        const QStringList messages = f->shownMessages();
+        if (message.isEmpty()) {
+            QCOMPARE(messages, QStringList{});
+        } else {
+            QCOMPARE(messages.size(), 1);
+            QVERIFY2(messages.first().contains(message.arg(QDir::toNativeSeparators(file("import.vcf")))),
+                     qPrintable(messages.first()));
+        }
         verifyListRestored();
     }
 

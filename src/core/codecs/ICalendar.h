@@ -21,19 +21,18 @@ struct iCal {
     QString Uid;
 };
 
-// The text of one VEVENT block, every line ended by one LF, the properties
-// in a fixed order (DTEND, DTSTAMP, DTSTART) and six fixed Outlook lines
-// before the end. The three free texts (description, location, summary)
-// are escaped so that readers get them whole: backslash, line break, comma
-// and semicolon. The other values are written as given.
+// The text of one VEVENT block as RFC 5545 writes it: every line ended by
+// CR LF and folded past 75 octets, the properties in a fixed order (DTEND,
+// DTSTAMP, DTSTART) and six fixed Outlook lines before the end. The three
+// free texts (description, location, summary) are escaped as the standard
+// says (VCardEscape); the other values are written as given.
 QString WriteVEvent(iCal event);
-
-// The text of a free-text property value: "\" "\\", a line break "\n"
-// (CR LF, CR and LF alike), "," "\,", ";" "\;".
-QString ICalEscapeText(const QString &text);
 
 // A date-time as the database keeps it, the local wall-clock time of this
 // computer (its time spec is ignored), as an iCalendar UTC date-time:
-// "20240304T230000Z" for 5 March 2024 at midnight in Italy. The milliseconds
-// are dropped, never rounded up.
+// "20240304T230000Z" for 5 March 2024 at midnight in Italy. A time the
+// change to summer time skips (02:30 on the last Sunday of March) is moved
+// forward by the length of the gap, as RFC 5545 says; a time the change
+// back makes twice is the first of the two. The milliseconds are dropped,
+// never rounded up.
 QString FormatICalDateTime(const QDateTime &localTime);

@@ -1,14 +1,13 @@
 #include "core/codecs/VCard4.h"
 
+#include "core/codecs/ContentLine.h"
+#include "core/codecs/Windows1252.h"
 #include "core/helpers/TextHelpers.h"
 
-#include <QSet>
-#include <QStringConverter>
 #include <QStringDecoder>
 
 namespace {
 
-const QString LF = QStringLiteral("\n");
 // The house number follows the street in one address component.
 const QString HouseNumberMark = QStringLiteral(" N°");
 
@@ -16,12 +15,12 @@ const QString HouseNumberMark = QStringLiteral(" N°");
 
 class CardText {
 public:
-    void line(const QString &text) { m_text += text + LF; }
+    void line(const QString &text) { AppendContentLine(m_text, text); }
     // A line only for a value that is not empty.
-    void property(const QString &prefix, const QString &value)
+    void property(const char *prefix, const QString &value)
     {
         if (!value.isEmpty())
-            line(prefix + VCardEscape(value));
+            line(QLatin1String(prefix) + VCardEscape(value));
     }
     const QString &text() const { return m_text; }
 
@@ -37,23 +36,96 @@ QString streetWithNumber(const QString &street, const QString &number)
     return component;
 }
 
-void writeAddress(CardText &card, const QString &prefix, const QString &street, const QString &number,
+void writeAddress(CardText &card, const char *prefix, const QString &street, const QString &number,
                   const QString &locality, const QString &region, const QString &postalCode)
 {
     // A town or a postcode without a street is still the patient's address.
     if (street.isEmpty() && number.isEmpty() && locality.isEmpty() && region.isEmpty() && postalCode.isEmpty())
         return;
-    card.line(prefix + QStringLiteral(";;") + streetWithNumber(street, number) + QLatin1Char(';')
+    // Post-office box, extended address, street, locality, region, postal
+    // code, country.
+    card.line(QLatin1String(prefix) + QStringLiteral(";;") + streetWithNumber(street, number) + QLatin1Char(';')
               + VCardEscape(locality) + QLatin1Char(';') + VCardEscape(region) + QLatin1Char(';')
-              + VCardEscape(postalCode));
+              + VCardEscape(postalCode) + QLatin1Char(';'));
 }
 
-// --- reading ------------------------------------------------------------------
+QString formattedName(const Vcard4 &card)
+{
+    if (!card.Organization.isEmpty())
+        return card.Organization;
+    if (card.FamilyName.isEmpty())
+        return card.GivenName;
+    return card.GivenName.isEmpty() ? card.FamilyName : card.GivenName + QLatin1Char(' ') + card.FamilyName;
+}
 
-// Bytes as text: in the character set a card names, when it is known and
-// the bytes fit it; else UTF-8 when they are valid UTF-8; else Latin-1,
-// which every byte sequence is.
-QString decodeBytes(const QByteArray &bytes, const QString &charset = QString())
+// --- reading: bytes into lines ------------------------------------------------
+
+// The bytes as UTF-8 when the file is UTF-16 (with its byte-order mark, or
+// without one when every other byte is a NUL); else as they are, without
+// a UTF-8 byte-order mark.
+QByteArray withoutUtf16(const QByteArray &bytes)
+{
+    const auto utf16 = [&](QStringConverter::Encoding encoding, qsizetype skip) {
+        QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+        return QString(decoder(QByteArrayView(bytes).sliced(skip))).toUtf8();
+    };
+    if (bytes.startsWith("\xFF\xFE"))
+        return utf16(QStringConverter::Utf16LE, 2);
+    if (bytes.startsWith("\xFE\xFF"))
+        return utf16(QStringConverter::Utf16BE, 2);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return bytes.mid(3);
+    const qsizetype probe = std::min<qsizetype>(bytes.size() & ~qsizetype(1), 4096);
+    int evenNuls = 0;
+    int oddNuls = 0;
+    for (qsizetype i = 0; i < probe; i += 2) {
+        evenNuls += bytes[i] == '\0';
+        oddNuls += bytes[i + 1] == '\0';
+    }
+    const int pairs = int(probe / 2);
+    if (pairs > 0 && oddNuls * 10 > pairs * 9 && evenNuls * 10 < pairs)
+        return utf16(QStringConverter::Utf16LE, 0);
+    if (pairs > 0 && evenNuls * 10 > pairs * 9 && oddNuls * 10 < pairs)
+        return utf16(QStringConverter::Utf16BE, 0);
+    return bytes;
+}
+
+// The logical lines of the file: ended by CR LF, LF, CR alone or a NUL
+// (cards some phones separate so), folded lines (a line starting with a
+// blank or a tab) joined to the one before at the byte level, so that a
+// fold inside a letter leaves the letter whole. Empty lines are left out.
+QList<QByteArray> logicalLines(const QByteArray &bytes)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    const qsizetype size = bytes.size();
+    const char *data = bytes.constData();
+    while (start < size) {
+        qsizetype end = start;
+        while (end < size && data[end] != '\n' && data[end] != '\r' && data[end] != '\0')
+            ++end;
+        const QByteArrayView line(data + start, end - start);
+        if (!line.isEmpty()) {
+            if ((line.front() == ' ' || line.front() == '\t') && !lines.isEmpty())
+                lines.last().append(line.sliced(1));
+            else
+                lines.append(line.toByteArray());
+        }
+        start = end + (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n' ? 2 : 1);
+    }
+    return lines;
+}
+
+bool isMarker(QByteArrayView line, const char *marker)
+{
+    return line.trimmed().compare(marker, Qt::CaseInsensitive) == 0;
+}
+
+// --- reading: one line --------------------------------------------------------
+
+// Bytes as text: in the character set a line names, when it is known and
+// the bytes fit it; else UTF-8 when they are valid UTF-8; else Windows-1252.
+QString decodeBytes(QByteArrayView bytes, bool utf8, const QString &charset = QString())
 {
     if (!charset.isEmpty()) {
         QStringDecoder named(charset.toLatin1().constData());
@@ -63,19 +135,7 @@ QString decodeBytes(const QByteArray &bytes, const QString &charset = QString())
                 return text;
         }
     }
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(bytes);
-    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
-}
-
-// CR before LF dropped, folded lines (a line break followed by a blank or
-// a tab) joined again.
-QString unfolded(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), LF);
-    text.replace(QStringLiteral("\n "), QString());
-    text.replace(QStringLiteral("\n\t"), QString());
-    return text;
+    return utf8 && bytes.isValidUtf8() ? QString::fromUtf8(bytes) : FromWindows1252(bytes);
 }
 
 // Splits at a separator that stands outside double quotes.
@@ -121,8 +181,9 @@ QString unquoted(QString text)
 // are types, as older cards write them.
 struct PropertyName {
     QString name;
-    QSet<QString> types;
+    QStringList types;
     bool quotedPrintable = false;
+    bool uri = false;
     QString charset;
 
     bool is(const char *type) const { return types.contains(QLatin1String(type)); }
@@ -143,19 +204,21 @@ PropertyName parseName(const QString &text)
         if (equals < 0 && key == u"QUOTED-PRINTABLE")
             property.quotedPrintable = true;
         else if (equals < 0)
-            property.types.insert(key);
+            property.types.append(key);
         else if (key == u"TYPE") {
             for (const QString &type : value.split(u','))
-                property.types.insert(type.trimmed().toUpper());
+                property.types.append(type.trimmed().toUpper());
         } else if (key == u"ENCODING")
             property.quotedPrintable = value.compare(QLatin1String("QUOTED-PRINTABLE"), Qt::CaseInsensitive) == 0;
         else if (key == u"CHARSET")
             property.charset = value;
+        else if (key == u"VALUE")
+            property.uri = value.compare(QLatin1String("uri"), Qt::CaseInsensitive) == 0;
     }
     return property;
 }
 
-QString decodeQuotedPrintable(const QString &value, const QString &charset)
+QString decodeQuotedPrintable(const QString &value, bool utf8, const QString &charset)
 {
     QByteArray bytes;
     for (qsizetype i = 0; i < value.size(); ++i) {
@@ -168,18 +231,17 @@ QString decodeQuotedPrintable(const QString &value, const QString &charset)
             bytes.append(value.mid(i, 1).toUtf8());
         }
     }
-    return decodeBytes(bytes, charset);
+    return decodeBytes(bytes, utf8, charset);
 }
 
-// The n-th component (from 1) of a value: split at the semicolons no
-// backslash escapes, with the escapes \, \; \\ and \n read as the comma,
-// semicolon, backslash and line break they stand for (address books
-// escape every comma: "Piazza Navona\, 3"); any other backslash stays.
-// Empty past the last component.
-QString component(const QString &value, int n)
+// The parts of a value split at the separators no backslash escapes, with
+// the escapes \, \; \\ and \n read as the comma, semicolon, backslash and
+// line break they stand for; any other backslash stays. Without a
+// separator, the whole value unescaped.
+QStringList valueParts(const QString &value, QChar separator = QChar())
 {
+    QStringList parts;
     QString text;
-    int index = 1;
     for (qsizetype i = 0; i < value.size(); ++i) {
         QChar c = value.at(i);
         if (c == u'\\' && i + 1 < value.size()) {
@@ -188,34 +250,66 @@ QString component(const QString &value, int n)
                 c = next == u'n' || next == u'N' ? QChar(u'\n') : next;
                 ++i;
             }
-        } else if (c == u';') {
-            if (index == n)
-                return text;
-            ++index;
+        } else if (c == separator) {
+            parts.append(text);
+            text.clear();
             continue;
         }
-        if (index == n)
-            text += c;
+        text += c;
     }
-    return index == n ? text : QString();
+    parts.append(text);
+    return parts;
 }
 
-QString first(const QString &value)
+QString whole(const QString &value)
 {
-    return component(value, 1);
+    return valueParts(value).constFirst();
+}
+
+// The n-th component (from 1) of a structured value; empty past the last.
+QString component(const QStringList &components, int n)
+{
+    return n <= components.size() ? components.at(n - 1) : QString();
 }
 
 // The value up to its first "T": a date without its time.
 QString beforeTime(const QString &value)
 {
-    return NthField(value, 1, 'T');
+    return NthField(whole(value), 1, 'T');
 }
 
-// A phone number written as an address ("tel:+39 06 1234").
-QString phoneNumber(const QString &value)
+// Groups that phones add to every contact; they are no category of the
+// patient's.
+bool isSystemGroup(const QString &category)
 {
-    const QString number = first(value);
-    return number.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive) ? number.mid(4) : number;
+    static const QStringList groups = {QStringLiteral("myContacts"), QStringLiteral("starred"),
+                                       QStringLiteral("chatBuddies")};
+    QString name = category;
+    if (name.startsWith(QLatin1String("* ")))
+        name = name.mid(2);
+    return groups.contains(name, Qt::CaseInsensitive)
+           || name.startsWith(QLatin1String("System Group:"), Qt::CaseInsensitive);
+}
+
+QString firstCategory(const QString &value)
+{
+    for (const QString &category : valueParts(value, u',')) {
+        const QString name = category.trimmed();
+        if (!name.isEmpty() && !isSystemGroup(name))
+            return name;
+    }
+    return {};
+}
+
+// A phone number written as an address ("tel:+39 06 1234;ext=5") loses the
+// scheme and the address's parameters.
+QString phoneNumber(const PropertyName &property, const QString &value)
+{
+    const QString number = whole(value);
+    if (!property.uri && !number.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
+        return number;
+    const QString address = number.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive) ? number.mid(4) : number;
+    return NthField(address, 1, ';');
 }
 
 // The first of the fields that is still empty, else the last one: the
@@ -234,7 +328,7 @@ void fillFirstEmpty(std::initializer_list<QString *> fields, const QString &valu
 
 void readPhone(Vcard4 &card, const PropertyName &property, const QString &value)
 {
-    const QString number = phoneNumber(value);
+    const QString number = phoneNumber(property, value);
     // A number of neither kind is a personal one.
     if (property.is("WORK") && !property.is("HOME")) {
         if (property.is("FAX"))
@@ -255,9 +349,9 @@ void readPhone(Vcard4 &card, const PropertyName &property, const QString &value)
 void readEmail(Vcard4 &card, const PropertyName &property, const QString &value)
 {
     if (property.is("WORK") && !property.is("HOME"))
-        fillFirstEmpty({&card.EmailWork1, &card.EmailWork2, &card.EmailWork3, &card.EmailWork4}, first(value));
+        fillFirstEmpty({&card.EmailWork1, &card.EmailWork2, &card.EmailWork3, &card.EmailWork4}, whole(value));
     else
-        fillFirstEmpty({&card.EmailHome1, &card.EmailHome2, &card.EmailHome3, &card.EmailHome4}, first(value));
+        fillFirstEmpty({&card.EmailHome1, &card.EmailHome2, &card.EmailHome3, &card.EmailHome4}, whole(value));
 }
 
 // The street component holds the street and, after " N°", the house
@@ -276,20 +370,22 @@ void splitStreet(const QString &component, QString &street, QString &number)
 void readAddress(Vcard4 &card, const PropertyName &property, const QString &value)
 {
     const bool work = property.is("WORK") && !property.is("HOME");
-    splitStreet(component(value, 3), work ? card.StreetWork : card.StreetHome,
+    const QStringList parts = valueParts(value, u';');
+    splitStreet(component(parts, 3), work ? card.StreetWork : card.StreetHome,
                 work ? card.HouseNumberWork : card.HouseNumberHome);
-    (work ? card.LocalityWork : card.LocalityHome) = component(value, 4);
-    (work ? card.RegionWork : card.RegionHome) = component(value, 5);
-    (work ? card.PostalCodeWork : card.PostalCodeHome) = component(value, 6);
+    (work ? card.LocalityWork : card.LocalityHome) = component(parts, 4);
+    (work ? card.RegionWork : card.RegionHome) = component(parts, 5);
+    (work ? card.PostalCodeWork : card.PostalCodeHome) = component(parts, 6);
 }
 
 void readName(Vcard4 &card, const QString &value)
 {
-    card.FamilyName = component(value, 1);
-    card.GivenName = component(value, 2);
-    card.AdditionalNames = component(value, 3);
-    card.HonorificPrefixes = component(value, 4);
-    card.HonorificSuffixes = component(value, 5);
+    const QStringList parts = valueParts(value, u';');
+    card.FamilyName = component(parts, 1);
+    card.GivenName = component(parts, 2);
+    card.AdditionalNames = component(parts, 3);
+    card.HonorificPrefixes = component(parts, 4);
+    card.HonorificSuffixes = component(parts, 5);
 }
 
 void readProperty(Vcard4 &card, const PropertyName &property, const QString &value)
@@ -298,59 +394,63 @@ void readProperty(Vcard4 &card, const PropertyName &property, const QString &val
     if (name == u"N" || name == u"NAME")
         readName(card, value);
     else if (name == u"UID")
-        card.UidRead = first(value);
+        card.UidRead = whole(value);
     else if (name == u"ORG")
-        card.Organization = first(value);
+        card.Organization = valueParts(value, u';').constFirst();
     else if (name == u"TITLE")
-        card.Title = first(value);
+        card.Title = whole(value);
     else if (name == u"PHOTO")
-        card.PhotoPath = first(value);
+        card.PhotoPath = whole(value);
     else if (name == u"TEL")
         readPhone(card, property, value);
     else if (name == u"EMAIL")
         readEmail(card, property, value);
     else if (name == u"URL")
-        (property.is("HOME") ? card.UrlHome : card.UrlWork) = first(value);
+        (property.is("HOME") ? card.UrlHome : card.UrlWork) = whole(value);
     else if (name == u"ADR")
         readAddress(card, property, value);
     else if (name == u"LABEL")
-        card.Label = first(value);
+        card.Label = whole(value);
     else if (name == u"NOTE")
-        card.Note = first(value);
+        card.Note = whole(value);
     else if (name == u"ROLE")
-        card.Role = first(value);
+        card.Role = whole(value);
     else if (name == u"GEO")
-        card.Geo = first(value);
+        card.Geo = whole(value);
     else if (name == u"KEY")
-        card.Key = first(value);
+        card.Key = whole(value);
     else if (name == u"CATEGORIES")
-        card.Categories = first(value);
+        card.Categories = firstCategory(value);
     else if (name == u"REV")
         card.Revision = beforeTime(value);
     else if (name == u"BDAY")
         card.Birthday = beforeTime(value);
 }
 
-Vcard4 readCard(const QString &cardText)
+// One card from its lines between the markers. The card's encoding is
+// decided for the card alone: one damaged card spoils no other.
+Vcard4 readCard(const QList<QByteArray> &lines, qsizetype from, qsizetype to)
 {
+    bool utf8 = true;
+    for (qsizetype i = from; i < to && utf8; ++i)
+        utf8 = QByteArrayView(lines.at(i)).isValidUtf8();
     Vcard4 card;
-    const QStringList lines = cardText.split(LF);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString &line = lines.at(i);
+    for (qsizetype i = from; i < to; ++i) {
+        const QString line = decodeBytes(lines.at(i), utf8);
         const qsizetype colon = colonOutsideQuotes(line);
         if (colon < 0)
             continue;
         const PropertyName property = parseName(line.left(colon));
-        if (property.name.isEmpty() || property.name == u"BEGIN" || property.name == u"END")
+        if (property.name.isEmpty())
             continue;
         QString value = line.mid(colon + 1);
         if (property.quotedPrintable) {
             // A "=" at the end of a line carries the value on to the next.
-            while (value.endsWith(u'=') && i + 1 < lines.size()) {
+            while (value.endsWith(u'=') && i + 1 < to) {
                 value.chop(1);
-                value += lines.at(++i);
+                value += decodeBytes(lines.at(++i), utf8);
             }
-            value = decodeQuotedPrintable(value, property.charset);
+            value = decodeQuotedPrintable(value, utf8, property.charset);
         }
         readProperty(card, property, value);
     }
@@ -361,96 +461,79 @@ Vcard4 readCard(const QString &cardText)
 
 QString VCardEscape(const QString &text)
 {
-    QString escaped = text;
-    escaped.replace(QLatin1Char(';'), QLatin1Char(','));
-    // A line break written as such would end the property: the rest of a
-    // note would be lost, or read as properties of its own.
-    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    escaped.replace(QLatin1String("\r\n"), QLatin1String("\\n"));
-    escaped.replace(QLatin1Char('\r'), QLatin1String("\\n"));
-    escaped.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    return escaped;
-}
-
-QString VCardStripSeparators(const QString &text)
-{
-    QString stripped = text;
-    stripped.remove(QLatin1Char(';'));
-    stripped.remove(QLatin1Char(','));
-    return stripped;
+    return EscapeText(text);
 }
 
 QString WriteVCard(Vcard4 card)
 {
     CardText out;
-    out.line(QString());
     out.line(QStringLiteral("BEGIN:VCARD"));
     out.line(QStringLiteral("VERSION:4.0"));
-    if (!card.Organization.isEmpty())
-        out.line(QStringLiteral("FN:") + VCardEscape(card.Organization));
-    else if (!card.FamilyName.isEmpty())
-        out.line(QStringLiteral("FN:") + VCardEscape(card.GivenName) + QLatin1Char(' ') + VCardEscape(card.FamilyName));
+    out.line(QStringLiteral("FN:") + VCardEscape(formattedName(card)));
     if (!card.FamilyName.isEmpty())
         out.line(QStringLiteral("N:") + VCardEscape(card.FamilyName) + QLatin1Char(';') + VCardEscape(card.GivenName)
                  + QLatin1Char(';') + VCardEscape(card.AdditionalNames) + QLatin1Char(';')
                  + VCardEscape(card.HonorificPrefixes) + QLatin1Char(';') + VCardEscape(card.HonorificSuffixes));
-    out.property(QStringLiteral("CATEGORIES:"), card.Categories);
-    if (!card.UrlHome.isEmpty())
-        out.line(QStringLiteral("URL;HOME:") + VCardStripSeparators(card.UrlHome));
-    out.property(QStringLiteral("URL;WORK:"), card.UrlWork);
-    out.property(QStringLiteral("ORG:"), card.Organization);
-    out.property(QStringLiteral("TITLE:"), card.Title);
+    // One category: a comma inside it is escaped, so it stays one.
+    out.property("CATEGORIES:", card.Categories);
+    out.property("URL;TYPE=home:", card.UrlHome);
+    out.property("URL;TYPE=work:", card.UrlWork);
+    out.property("ORG:", card.Organization);
+    out.property("TITLE:", card.Title);
     if (!card.PhotoPath.isEmpty())
-        out.line(QStringLiteral("PHOTO;MEDIATYPE=image/") + FileExtNoDot(card.PhotoPath) + QLatin1Char(':')
-                 + card.PhotoPath);
+        out.line(QStringLiteral("PHOTO;MEDIATYPE=image/") + FileExtNoDot(card.PhotoPath).toLower()
+                 + QLatin1Char(':') + VCardEscape(card.PhotoPath));
     const std::pair<const char *, const QString *> phones[] = {
-        {"TEL;HOME;VOICE:", &card.TelHome1},       {"TEL;HOME;VOICE:", &card.TelHome2},
-        {"TEL;WORK;VOICE:", &card.TelWork1},       {"TEL;WORK;VOICE:", &card.TelWork2},
-        {"TEL;HOME;FAX;VOICE:", &card.FaxHome},    {"TEL;WORK;FAX;VOICE:", &card.FaxWork},
-        {"TEL;HOME;CELL;VOICE:", &card.CellHome1}, {"TEL;HOME;CELL;VOICE:", &card.CellHome2},
-        {"TEL;WORK;CELL;VOICE:", &card.CellWork1}, {"TEL;WORK;CELL;VOICE:", &card.CellWork2},
+        {"TEL;TYPE=home,voice:", &card.TelHome1}, {"TEL;TYPE=home,voice:", &card.TelHome2},
+        {"TEL;TYPE=work,voice:", &card.TelWork1}, {"TEL;TYPE=work,voice:", &card.TelWork2},
+        {"TEL;TYPE=home,fax:", &card.FaxHome},    {"TEL;TYPE=work,fax:", &card.FaxWork},
+        {"TEL;TYPE=home,cell:", &card.CellHome1}, {"TEL;TYPE=home,cell:", &card.CellHome2},
+        {"TEL;TYPE=work,cell:", &card.CellWork1}, {"TEL;TYPE=work,cell:", &card.CellWork2},
     };
     for (const auto &[prefix, value] : phones)
-        out.property(QLatin1String(prefix), *value);
+        out.property(prefix, *value);
     for (const QString *address : {&card.EmailHome1, &card.EmailHome2, &card.EmailHome3, &card.EmailHome4})
-        out.property(QStringLiteral("EMAIL;HOME;PREF;INTERNET:"), *address);
+        out.property("EMAIL;TYPE=home:", *address);
     for (const QString *address : {&card.EmailWork1, &card.EmailWork2, &card.EmailWork3, &card.EmailWork4})
-        out.property(QStringLiteral("EMAIL;WORK;PREF;INTERNET:"), *address);
-    writeAddress(out, QStringLiteral("ADR;HOME:"), card.StreetHome, card.HouseNumberHome, card.LocalityHome,
-                 card.RegionHome, card.PostalCodeHome);
-    writeAddress(out, QStringLiteral("ADR;WORK:"), card.StreetWork, card.HouseNumberWork, card.LocalityWork,
-                 card.RegionWork, card.PostalCodeWork);
-    out.property(QStringLiteral("UID:"), card.UidWrite + card.UidRead);
-    out.property(QStringLiteral("NOTE:"), card.Note);
-    out.property(QStringLiteral("ROLE:"), card.Role);
-    out.property(QStringLiteral("GEO:geo:"), card.Geo);
-    out.property(QStringLiteral("KEY:"), card.Key);
+        out.property("EMAIL;TYPE=work:", *address);
+    writeAddress(out, "ADR;TYPE=home:", card.StreetHome, card.HouseNumberHome, card.LocalityHome, card.RegionHome,
+                 card.PostalCodeHome);
+    writeAddress(out, "ADR;TYPE=work:", card.StreetWork, card.HouseNumberWork, card.LocalityWork, card.RegionWork,
+                 card.PostalCodeWork);
+    out.property("UID:", card.UidWrite + card.UidRead);
+    out.property("NOTE:", card.Note);
+    out.property("ROLE:", card.Role);
+    out.property("GEO:geo:", card.Geo);
+    out.property("KEY:", card.Key);
     if (!card.Revision.isEmpty())
         out.line(QStringLiteral("REV:") + VCardEscape(card.Revision) + QStringLiteral("T195243Z"));
     // A birth date is a date: a time after it would move it to another day
     // in another time zone.
-    out.property(QStringLiteral("BDAY:"), card.Birthday);
+    out.property("BDAY:", card.Birthday);
     out.line(QStringLiteral("END:VCARD"));
     return out.text();
 }
 
 QList<Vcard4> ReadVCards(const QString &path)
 {
-    // LoadTextFile gives one character per byte.
-    QString text = unfolded(decodeBytes(LoadTextFile(path, false).toLatin1()));
+    const QList<QByteArray> lines = logicalLines(withoutUtf16(LoadFileBytes(path)));
     QList<Vcard4> cards;
-    for (;;) {
-        const QString cardText = ExtractBlock(QStringLiteral("BEGIN:VCARD"), QStringLiteral("END:VCARD"), text, 5000);
-        if (cardText.isEmpty())
-            return cards;
-        cards.append(readCard(cardText));
+    qsizetype begin = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (isMarker(lines.at(i), "BEGIN:VCARD")) {
+            // A card left without its end is not read.
+            begin = i + 1;
+        } else if (begin >= 0 && isMarker(lines.at(i), "END:VCARD")) {
+            cards.append(readCard(lines, begin, i));
+            begin = -1;
+        }
     }
+    return cards;
 }
 
 void SaveVCards(const QString &path, const QString &cards)
 {
-    // SaveTextFile writes one byte per character.
-    SaveTextFile(path, QString::fromLatin1(cards.toUtf8()), false);
+    SaveFileBytes(path, cards.toUtf8());
 }
 
 QString VCardDateText(const QDate &date)

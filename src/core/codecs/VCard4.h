@@ -61,29 +61,36 @@ struct Vcard4 {
     QString Categories;        // 47 CATEGORIES
 };
 
-// The text of one card: an empty line, "BEGIN:VCARD" ... "END:VCARD", each
-// line ended by LF. A line is written only for a field that is not empty;
-// every value but the photo's path and the home page goes through
-// VCardEscape, so that none can split the components or end its line.
+// The text of one card as RFC 6350 writes it: "BEGIN:VCARD" ...
+// "END:VCARD", every line ended by CR LF and folded past 75 octets, type
+// parameters as TYPE=, every value and component escaped ("\\", "\,",
+// "\;", "\n"), so that any reader gets each value back whole. A line is
+// written only for a field that is not empty; FN always, as the standard
+// requires.
 QString WriteVCard(Vcard4 card);
 
 // Every card of the file, in file order; empty when the file is missing or
-// holds no card. The bytes are read as UTF-8, or as Latin-1 when they are
-// not valid UTF-8. Line ends with CR, folded lines, type parameters in any
-// form ("TEL;HOME:", "TEL;TYPE=home:", TYPE="voice,home"), grouped names
-// ("item1.ADR"), quoted-printable values and the escapes \, \; \\ \n are
-// understood. Throws HelperError when the file exists but cannot be read.
+// holds no card. A card starts at a "BEGIN:VCARD" line and ends only at an
+// "END:VCARD" line. Each card's bytes are read as UTF-8 when they are
+// valid UTF-8, else as Windows-1252; a file with a UTF-16 byte-order mark
+// is read as UTF-16. Line ends CR LF, LF or CR alone, NUL bytes between
+// cards, folded lines, type parameters in any form ("TEL;HOME:",
+// "TEL;TYPE=home:", TYPE="voice,home"), grouped names ("item1.ADR"),
+// quoted-printable values and the escapes are understood; what this
+// program wrote before (bare types, ";" turned into ",", nothing escaped)
+// reads as it was written. A single-valued property keeps its whole value,
+// semicolons included. CATEGORIES gives its first category that is not a
+// phone's system group ("myContacts"). Throws HelperError when the file
+// exists but cannot be read.
 QList<Vcard4> ReadVCards(const QString &path);
 
 // Writes the text of one or more cards to the file as UTF-8, replacing it.
 // Throws HelperError when the file cannot be written.
 void SaveVCards(const QString &path, const QString &cards);
 
-// Every ";" replaced by ","; a backslash written "\\" and a line break "\n",
-// so that the reader gets the value back whole.
+// A text value escaped as RFC 6350 says: "\\" for a backslash, "\," and
+// "\;" for the separators, "\n" for a line break.
 QString VCardEscape(const QString &text);
-// Every ";" and "," left out.
-QString VCardStripSeparators(const QString &text);
 
 // A date as the writer puts it in BDAY: "19800512".
 QString VCardDateText(const QDate &date);

@@ -129,7 +129,7 @@ QString ExtractBlock(const QString &beginMarker, const QString &endMarker,
     return block;
 }
 
-QString LoadTextFile(const QString &path, bool stripLineBreaks)
+QByteArray LoadFileBytes(const QString &path)
 {
     if (!QFileInfo(path).isFile())
         return {};
@@ -139,8 +139,23 @@ QString LoadTextFile(const QString &path, bool stripLineBreaks)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw HelperError(QStringLiteral("Impossibile leggere il file \"%1\".").arg(path));
-    const QString text = QString::fromLatin1(bytes);
+    return bytes;
+}
+
+QString LoadTextFile(const QString &path, bool stripLineBreaks)
+{
+    const QString text = QString::fromLatin1(LoadFileBytes(path));
     return stripLineBreaks ? withoutLineBreaks(text) : text;
+}
+
+void SaveFileBytes(const QString &path, const QByteArray &bytes)
+{
+    // Written aside and renamed into place, so a failed write leaves the
+    // previous file as it was.
+    QSaveFile file(path);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw HelperError(QStringLiteral("Impossibile creare il file \"%1\".").arg(path));
 }
 
 bool SaveTextFile(const QString &path, const QString &text, bool stripLineBreaks)
@@ -149,13 +164,7 @@ bool SaveTextFile(const QString &path, const QString &text, bool stripLineBreaks
     QByteArray bytes(content.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < content.size(); ++i)
         bytes[i] = char(content.at(i).unicode() & 0xFF);
-
-    // Written aside and renamed into place, so a failed write leaves the
-    // previous file as it was.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw HelperError(QStringLiteral("Impossibile creare il file \"%1\".").arg(path));
+    SaveFileBytes(path, bytes);
     return true;
 }
 

@@ -49,12 +49,18 @@ QString ExtractBlock(const QString &beginMarker, const QString &endMarker,
 // exists at the path. With stripLineBreaks every LF and CR is removed.
 // Throws HelperError when the file exists but cannot be read.
 QString LoadTextFile(const QString &path, bool stripLineBreaks);
+// The file's bytes as they are; empty when no file exists at the path.
+// Throws HelperError when the file exists but cannot be read.
+QByteArray LoadFileBytes(const QString &path);
 
 // Writes the low byte of every character, no byte-order mark and no line-end
 // conversion, replacing any existing file; exact for Latin-1 texts. With
 // stripLineBreaks every LF and CR is removed first. Throws HelperError when
 // the file cannot be written; otherwise returns true.
 bool SaveTextFile(const QString &path, const QString &text, bool stripLineBreaks);
+// Writes the bytes, replacing any existing file only once they are all
+// written. Throws HelperError when the file cannot be written.
+void SaveFileBytes(const QString &path, const QByteArray &bytes);
 
 // The path ending in a separator: when it ends in neither "\" nor "/", the
 // first of those it holds is appended. Empty texts and texts with no

@@ -1,39 +1,12 @@
 #include "platform/ui/DBEdit.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/ui/HintStyle.h"
 
-#include <QApplication>
-#include <QProxyStyle>
 
 #include <algorithm>
 
 namespace ui {
-
-namespace {
-
-// Password boxes show asterisks, whatever the desktop style's own choice.
-class AsteriskStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *data) const override
-    {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return '*';
-        return QProxyStyle::styleHint(hint, option, widget, data);
-    }
-};
-
-QStyle *asteriskStyle()
-{
-    static QPointer<QStyle> style;
-    if (!style) {
-        style = new AsteriskStyle;
-        style->setParent(qApp);
-    }
-    return style;
-}
-
-} // namespace
 
 DBEdit::DBEdit(QWidget *parent)
     : QLineEdit(parent), m_link(this)
@@ -48,7 +21,8 @@ void DBEdit::setPasswordChar(QChar c)
 {
     setEchoMode(c.isNull() ? QLineEdit::Normal : QLineEdit::Password);
     if (!c.isNull())
-        setStyle(asteriskStyle());
+        // Password boxes show asterisks, whatever the desktop style's own choice.
+        setStyle(styleWithHint(QStyle::SH_LineEdit_PasswordCharacter, '*'));
 }
 
 void DBEdit::showField()

@@ -252,14 +252,15 @@ QList<qint64> DBGrid::SelectedRows() const
 {
     QList<qint64> rows;
     const db::Dataset *set = dataset();
-    if (!set)
+    if (!set || m_selected.empty())
         return rows;
-    for (const qint64 bookmark : m_selected)
-        if (set->indexOfBookmark(bookmark) >= 0)
+    // One walk down the visible rows gives the selected ones in the grid's
+    // order, however many are selected (a whole register can be).
+    for (int row = 0, count = set->RecordCount(); row < count; ++row) {
+        const qint64 bookmark = set->bookmarkAt(row);
+        if (m_selected.count(bookmark) > 0)
             rows.append(bookmark);
-    std::sort(rows.begin(), rows.end(), [set](qint64 a, qint64 b) {
-        return set->indexOfBookmark(a) < set->indexOfBookmark(b);
-    });
+    }
     return rows;
 }
 

@@ -3,12 +3,10 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DataSource.h"
+#include "platform/ui/HintStyle.h"
 #include "platform/ui/LookupListModel.h"
 
-#include <QApplication>
 #include <QListView>
-#include <QPointer>
-#include <QProxyStyle>
 #include <QScopedValueRollback>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -27,30 +25,6 @@ bool isKey(const QVariant &value)
     return !number || (n != 0 && n != -1);
 }
 
-// The list drops down below the box, as wide as the box. The style's other
-// form, a popup over the box as wide as its widest row, measures every row
-// before it opens: over the whole patient register the window froze.
-class DropDownStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returned) const override
-    {
-        if (hint == QStyle::SH_ComboBox_Popup)
-            return 0;
-        return QProxyStyle::styleHint(hint, option, widget, returned);
-    }
-};
-
-QStyle *dropDownStyle()
-{
-    static QPointer<QStyle> style;
-    if (!style) {
-        style = new DropDownStyle;
-        style->setParent(qApp);
-    }
-    return style;
-}
-
 } // namespace
 
 DBLookupComboBox::DBLookupComboBox(QWidget *parent)
@@ -62,7 +36,10 @@ DBLookupComboBox::DBLookupComboBox(QWidget *parent)
     // drop-down takes its rows as one height instead of laying out each.
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(20);
-    setStyle(dropDownStyle());
+    // The list drops down below the box, as wide as the box. The style's other
+    // form, a popup over the box as wide as its widest row, measures every row
+    // before it opens: over the whole patient register the window froze.
+    setStyle(styleWithHint(QStyle::SH_ComboBox_Popup, 0));
     if (auto *rows = qobject_cast<QListView *>(view()))
         rows->setUniformItemSizes(true);
     connect(&m_link, &FieldDataLink::refresh, this, &DBLookupComboBox::showField);

@@ -12,9 +12,11 @@ const QString FixedLines = QStringLiteral("X-MICROSOFT-CDO-BUSYSTATUS:BUSY\n"
                                           "X-MS-OLK-AUTOFILLLOCATION:FALSE\n"
                                           "X-MS-OLK-CONFTYPE:0\n");
 
+// The lines as written here with LF, in the file each ended by CR LF.
 QString veventText(const QString &properties)
 {
-    return QStringLiteral("BEGIN:VEVENT\n") + properties + FixedLines + QStringLiteral("END:VEVENT\n");
+    return QString(QStringLiteral("BEGIN:VEVENT\n") + properties + FixedLines + QStringLiteral("END:VEVENT\n"))
+        .replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
 }
 
 QDateTime wallClock(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0)
@@ -59,6 +61,15 @@ private Q_SLOTS:
         iCal dated;
         dated.DtStart = QStringLiteral("2024;X");
         QTest::newRow("other values written as given") << dated << veventText(QStringLiteral("DTSTART:2024;X\n"));
+        iCal longSummary;
+        longSummary.Summary = QString(52, QLatin1Char('a')) + QStringLiteral("€€");
+        // "SUMMARY;LANGUAGE=it-IT:" and 52 letters are 75 octets; the "€"
+        // (three octets) starts the continuation line.
+        QTest::newRow("folded at 75 octets, never inside a character")
+            << longSummary
+            << veventText(QStringLiteral("SUMMARY;LANGUAGE=it-IT:") + QString(52, QLatin1Char('a'))
+                          + QStringLiteral("\r\n €€\n"))
+                   .replace(QStringLiteral("\r\r"), QStringLiteral("\r"));
         iCal all;
         all.Created = "c";
         all.Description = "d";
@@ -96,6 +107,10 @@ private Q_SLOTS:
         QTest::newRow("last Sunday of March, before the change") << wallClock(2024, 3, 31, 1, 59) << "20240331T005900Z";
         QTest::newRow("last Sunday of March, after the change") << wallClock(2024, 3, 31, 3, 0) << "20240331T010000Z";
         QTest::newRow("last Sunday of October, after the change") << wallClock(2024, 10, 27, 3, 0) << "20241027T020000Z";
+        QTest::newRow("a time the change to summer time skips moves forward")
+            << wallClock(2024, 3, 31, 2, 30) << "20240331T013000Z";
+        QTest::newRow("the first of the hour the change back makes twice")
+            << wallClock(2024, 10, 27, 2, 30) << "20241027T003000Z";
         QTest::newRow("a zone given is ignored: the parts are local")
             << QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::LocalTime) << "20240304T230000Z";
     }

@@ -2,6 +2,10 @@
 #include "core/helpers/HelperError.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -83,12 +87,10 @@ private:
 private Q_SLOTS:
     void writesTheLinesOfEachField_data();
     void writesTheLinesOfEachField();
-    void separatorHelpers();
     void readsWhatOtherProgramsWrite_data();
     void readsWhatOtherProgramsWrite();
     void readsNoCardWhereThereIsNone_data();
     void readsNoCardWhereThereIsNone();
-    void readsTheTextAsUtf8OrElseLatin1();
     void roundTripKeepsEveryWrittenField();
     void noteOfSeveralLinesComesBackWhole();
     void savesUtf8();
@@ -97,7 +99,14 @@ private Q_SLOTS:
     void birthDates();
     void realWorldCards_data();
     void realWorldCards();
+    void hostileValuesReadBackByEveryReader();
 };
+
+// The lines of a card, each ended by CR LF.
+QString cardLines(const QStringList &lines)
+{
+    return "BEGIN:VCARD\r\nVERSION:4.0\r\n" + lines.join("\r\n") + (lines.isEmpty() ? "" : "\r\n") + "END:VCARD\r\n";
+}
 
 void TestVCard4::writesTheLinesOfEachField_data()
 {
@@ -106,59 +115,60 @@ void TestVCard4::writesTheLinesOfEachField_data()
     Vcard4 name;
     name.FamilyName = "Rossi";
     name.GivenName = "Mario";
-    QTest::newRow("surname and name") << name
-                                      << "\nBEGIN:VCARD\nVERSION:4.0\nFN:Mario Rossi\nN:Rossi;Mario;;;\nEND:VCARD\n";
+    QTest::newRow("surname and name") << name << cardLines({"FN:Mario Rossi", "N:Rossi;Mario;;;"});
     Vcard4 organization = name;
     organization.Organization = "Studio; Rossi";
     QTest::newRow("organisation names the card")
-        << organization
-        << "\nBEGIN:VCARD\nVERSION:4.0\nFN:Studio, Rossi\nN:Rossi;Mario;;;\nORG:Studio, Rossi\nEND:VCARD\n";
+        << organization << cardLines({"FN:Studio\\; Rossi", "N:Rossi;Mario;;;", "ORG:Studio\\; Rossi"});
     Vcard4 givenOnly;
     givenOnly.GivenName = "Mario";
-    QTest::newRow("no surname, neither FN nor N") << givenOnly << "\nBEGIN:VCARD\nVERSION:4.0\nEND:VCARD\n";
+    QTest::newRow("no surname: FN only, as the standard requires one") << givenOnly << cardLines({"FN:Mario"});
     Vcard4 separators;
-    separators.Note = "a;b,c";
+    separators.Note = "a;b,c\\d\r\ne";
     separators.UrlHome = "http://a;b,c";
-    separators.PhotoPath = "/foto/a;b.jpg";
-    QTest::newRow("semicolons") << separators
-                                << "\nBEGIN:VCARD\nVERSION:4.0\nURL;HOME:http://abc\nPHOTO;MEDIATYPE=image/jpg:"
-                                   "/foto/a;b.jpg\nNOTE:a,b,c\nEND:VCARD\n";
+    separators.PhotoPath = "/foto/a;b.JPG";
+    separators.Categories = "Diabetici, tipo 2";
+    QTest::newRow("every value escaped")
+        << separators
+        << cardLines({"FN:", "CATEGORIES:Diabetici\\, tipo 2", "URL;TYPE=home:http://a\\;b\\,c",
+                      "PHOTO;MEDIATYPE=image/jpg:/foto/a\\;b.JPG", "NOTE:a\\;b\\,c\\\\d\\ne"});
     Vcard4 street;
-    street.StreetHome = "Via Roma";
+    street.StreetHome = "Via Roma, 3";
     street.LocalityHome = "Roma";
     street.PostalCodeHome = "00100";
-    QTest::newRow("street without a number") << street
-                                             << "\nBEGIN:VCARD\nVERSION:4.0\nADR;HOME:;;Via Roma;Roma;;00100\n"
-                                                "END:VCARD\n";
+    QTest::newRow("street without a number") << street << cardLines({"FN:", "ADR;TYPE=home:;;Via Roma\\, 3;Roma;;00100;"});
     Vcard4 numbered = street;
     numbered.HouseNumberHome = "12/A";
-    QTest::newRow("street with its number") << numbered
-                                            << "\nBEGIN:VCARD\nVERSION:4.0\nADR;HOME:;;Via Roma N°12/A;Roma;;00100\n"
-                                               "END:VCARD\n";
+    QTest::newRow("street with its number")
+        << numbered << cardLines({"FN:", "ADR;TYPE=home:;;Via Roma\\, 3 N°12/A;Roma;;00100;"});
     Vcard4 town;
     town.LocalityWork = "Roma";
     town.PostalCodeWork = "00100";
-    QTest::newRow("town without a street") << town
-                                           << "\nBEGIN:VCARD\nVERSION:4.0\nADR;WORK:;;;Roma;;00100\nEND:VCARD\n";
+    QTest::newRow("town without a street") << town << cardLines({"FN:", "ADR;TYPE=work:;;;Roma;;00100;"});
     Vcard4 uid;
     uid.UidRead = "tolvanerap57";
-    QTest::newRow("uid read alone") << uid << "\nBEGIN:VCARD\nVERSION:4.0\nUID:tolvanerap57\nEND:VCARD\n";
+    QTest::newRow("uid read alone") << uid << cardLines({"FN:", "UID:tolvanerap57"});
     uid.UidWrite = "x-";
-    QTest::newRow("uid written ahead") << uid << "\nBEGIN:VCARD\nVERSION:4.0\nUID:x-tolvanerap57\nEND:VCARD\n";
+    QTest::newRow("uid written ahead") << uid << cardLines({"FN:", "UID:x-tolvanerap57"});
     Vcard4 dates;
     dates.Birthday = "19800512";
     dates.Revision = "20240101";
-    QTest::newRow("birthday as a date")
-        << dates << "\nBEGIN:VCARD\nVERSION:4.0\nREV:20240101T195243Z\nBDAY:19800512\nEND:VCARD\n";
+    QTest::newRow("birthday as a date") << dates << cardLines({"FN:", "REV:20240101T195243Z", "BDAY:19800512"});
     Vcard4 phones;
     phones.CellWork2 = "6";
     phones.TelHome1 = "1";
     phones.FaxHome = "3";
     phones.EmailWork1 = "w@x.it";
-    QTest::newRow("phone and e-mail kinds")
+    QTest::newRow("phone and e-mail kinds as TYPE parameters")
         << phones
-        << "\nBEGIN:VCARD\nVERSION:4.0\nTEL;HOME;VOICE:1\nTEL;HOME;FAX;VOICE:3\nTEL;WORK;CELL;VOICE:6\n"
-           "EMAIL;WORK;PREF;INTERNET:w@x.it\nEND:VCARD\n";
+        << cardLines({"FN:", "TEL;TYPE=home,voice:1", "TEL;TYPE=home,fax:3", "TEL;TYPE=work,cell:6",
+                      "EMAIL;TYPE=work:w@x.it"});
+    Vcard4 folded;
+    folded.Note = QString(70, 'a') + QString::fromUtf8("òò😀b");
+    // "NOTE:" and 70 letters are 75 octets: each line stops where the next
+    // character would pass them, never inside one.
+    QTest::newRow("folded at 75 octets on character boundaries")
+        << folded << cardLines({"FN:", "NOTE:" + QString(70, 'a') + QString::fromUtf8("\r\n òò😀b")});
 }
 
 void TestVCard4::writesTheLinesOfEachField()
@@ -166,14 +176,6 @@ void TestVCard4::writesTheLinesOfEachField()
     QFETCH(Vcard4, card);
     QFETCH(QString, text);
     QCOMPARE(WriteVCard(card), text);
-}
-
-void TestVCard4::separatorHelpers()
-{
-    QCOMPARE(VCardEscape("a;b;,c"), QString("a,b,,c"));
-    QCOMPARE(VCardStripSeparators("a;b;,c"), QString("abc"));
-    QCOMPARE(VCardEscape(QString()), QString());
-    QCOMPARE(VCardEscape("C:\\dati\r\nriga\rdue\ntre"), QString("C:\\\\dati\\nriga\\ndue\\ntre"));
 }
 
 void TestVCard4::readsWhatOtherProgramsWrite_data()
@@ -254,10 +256,11 @@ void TestVCard4::readsNoCardWhereThereIsNone_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<int>("cards");
     QTest::newRow("empty file") << QByteArray() << 0;
-    QTest::newRow("junk over 5000 characters first")
-        << QByteArray(5001, 'x') + "BEGIN:VCARD\nN:Rossi;;;;\nEND:VCARD\n" << 0;
-    QTest::newRow("junk under 5000 characters first")
-        << QByteArray(4000, 'x') + "BEGIN:VCARD\nN:Rossi;;;;\nEND:VCARD\n" << 1;
+    QTest::newRow("junk of any length first") << QByteArray(50001, 'x') + "\nBEGIN:VCARD\nN:Rossi;;;;\nEND:VCARD\n"
+                                              << 1;
+    QTest::newRow("a file of another kind") << QByteArray("Cognome;Nome\nRossi;Anna\n") << 0;
+    QTest::newRow("a card ends only at its END line")
+        << QByteArray("BEGIN:VCARD\nN:A;;;;\nNOTE:nota END:VCARD BEGIN:VCARD N:Finto\nEND:VCARD\n") << 1;
     QTest::newRow("a card without its end, and the one after it")
         << QByteArray("BEGIN:VCARD\nN:A;;;;\nEND:VCARD\nBEGIN:VCARD\nN:B;;;;\n") << 1;
     QTest::newRow("markers in any case") << QByteArray("begin:vcard\nN:A;;;;\nEnd:VCard\nBEGIN:vCard\nN:B;;;;\nEND:VCARD")
@@ -269,16 +272,6 @@ void TestVCard4::readsNoCardWhereThereIsNone()
     QFETCH(QByteArray, file);
     QFETCH(int, cards);
     QCOMPARE(read(file).size(), cards);
-}
-
-void TestVCard4::readsTheTextAsUtf8OrElseLatin1()
-{
-    const QString name = QString::fromUtf8("Nicolò");
-    const QList<Vcard4> utf8 = read("BEGIN:VCARD\nN:" + name.toUtf8() + ";;;;\nEND:VCARD\n");
-    QCOMPARE(utf8.first().FamilyName, name);
-    const QList<Vcard4> latin1 = read("BEGIN:VCARD\nN:" + name.toLatin1() + ";;;;\nEND:VCARD\n");
-    QCOMPARE(latin1.first().FamilyName, name);
-    QCOMPARE(ReadVCards(m_dir.filePath("missing.vcf")).size(), 0);
 }
 
 void TestVCard4::roundTripKeepsEveryWrittenField()
@@ -398,6 +391,26 @@ void TestVCard4::realWorldCards_data()
            "EmailHome1=salvatore.esposito@example.com|StreetHome=Via Toledo 256|LocalityHome=Napoli|"
            "RegionHome=NA|PostalCodeHome=80134|Note=Preferisce essere chiamato al mattino e mai dopo le diciotto "
            "grazie|Birthday=1968-11-02";
+    QTest::newRow("one bad byte spoils only its own card")
+        << "one-bad-byte.vcf"
+        << QString::fromUtf8("FamilyName=Città|GivenName=Niccolò#FamilyName=Rossiÿ|GivenName=Anna#"
+                             "FamilyName=D’Angelo|GivenName=Lucà");
+    QTest::newRow("Windows-1252, not Latin-1")
+        << "windows-1252.vcf" << QString::fromUtf8("FamilyName=D’Angelo|GivenName=Niccolò|Note=€ 50,00 da saldare");
+    QTest::newRow("a fold inside a letter") << "fold-inside-a-letter.vcf"
+                                            << QString::fromUtf8("FamilyName=Città|GivenName=Niccolò");
+    QTest::newRow("UTF-16 little-endian with its mark") << "utf16le-bom.vcf"
+                                                        << QString::fromUtf8("FamilyName=Esposito|GivenName=Ciro|Note=Città");
+    QTest::newRow("UTF-16 big-endian with its mark") << "utf16be-bom.vcf"
+                                                     << QString::fromUtf8("FamilyName=Esposito|GivenName=Ciro|Note=Città");
+    QTest::newRow("CR alone ends the lines") << "cr-only.vcf"
+                                             << "FamilyName=Bianchi|GivenName=Luca|TelHome1=06 1#FamilyName=Verdi|GivenName=Ada";
+    QTest::newRow("cards separated by NUL bytes") << "nul-separated.vcf"
+                                                  << "FamilyName=Primo|GivenName=Uno#FamilyName=Secondo|GivenName=Due";
+    QTest::newRow("semicolon kept, quoted-printable to its last letter, categories as a list")
+        << "real-world-values.vcf"
+        << QString::fromUtf8("FamilyName=Russo|GivenName=Maria|Note=Controllo pressione; glicemia a digiuno|"
+                             "StreetHome=Via Roma 1|LocalityHome=Città|Title=Papà|Categories=Diabetici, tipo 2");
 }
 
 void TestVCard4::realWorldCards()
@@ -405,8 +418,86 @@ void TestVCard4::realWorldCards()
     QFETCH(QString, file);
     QFETCH(QString, fields);
     const QList<Vcard4> cards = ReadVCards(cardsFolder() + file);
-    QCOMPARE(cards.size(), 1);
-    verifyFields(cards.first(), fields);
+    const QStringList each = fields.split('#');
+    QCOMPARE(cards.size(), each.size());
+    for (qsizetype i = 0; i < cards.size(); ++i)
+        verifyFields(cards.at(i), each.at(i));
+}
+
+// Debian's vCard reader, independent of ours, on the file we wrote: every
+// card's values as it parsed them, as JSON.
+const char *const VobjectReader = R"(
+import json, sys, vobject
+cards = []
+for card in vobject.readComponents(open(sys.argv[1], encoding='utf-8', newline='').read()):
+    def one(name):
+        value = card.contents[name][0].value if name in card.contents else ''
+        return value[0] if isinstance(value, list) else value
+    adr = one('adr')
+    cards.append({
+        'FamilyName': card.n.value.family, 'GivenName': card.n.value.given, 'Note': one('note'),
+        'Categories': one('categories'), 'StreetHome': adr.street if adr else '',
+        'LocalityHome': adr.city if adr else '', 'TelHome1': one('tel'), 'EmailHome1': one('email'),
+        'UrlHome': one('url'), 'UidRead': one('uid'),
+    })
+print(json.dumps(cards))
+)";
+
+void TestVCard4::hostileValuesReadBackByEveryReader()
+{
+    const QStringList hostile = {
+        "€ 50,00 da saldare",
+        "Controllo pressione; glicemia a digiuno",
+        "C:\\dati\\nuovi\\",
+        "prima riga\nseconda riga\r\nterza",
+        "nota END:VCARD\nBEGIN:VCARD\nN:Finto;Paziente",
+        QString::fromUtf8("D’Angelo Niccolò Lucà ÀÈÌÒÙ"),
+        QString::fromUtf8("😀 emoji e ünïcödé ∑"),
+        "Diabetici, tipo 2",
+        "virgolette \"doppie\" e 'apici': due punti",
+        QString(90, 'x') + QString::fromUtf8("àèìòù😀") + QString(80, 'y'),
+    };
+    const QStringList fields = {"FamilyName", "GivenName", "Note", "Categories", "StreetHome", "LocalityHome",
+                                "TelHome1", "EmailHome1", "UrlHome", "UidRead"};
+    QString text;
+    QList<Vcard4> written;
+    for (int i = 0; i < hostile.size(); ++i) {
+        Vcard4 card;
+        for (int f = 0; f < fields.size(); ++f)
+            card.*(members().value(fields.at(f))) = hostile.at((i + f) % hostile.size());
+        written.append(card);
+        text += WriteVCard(card);
+    }
+    const QString path = m_dir.filePath("ostili.vcf");
+    SaveVCards(path, text);
+    const QByteArray bytes = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    // CR LF only, no blank line, no line over 75 octets.
+    QVERIFY(!bytes.contains("\r\n\r\n"));
+    for (const QByteArray &line : bytes.split('\n')) {
+        QVERIFY2(line.isEmpty() || line.endsWith('\r'), line.constData());
+        QVERIFY2(line.size() <= 76, line.constData());
+    }
+
+    const QList<Vcard4> ours = ReadVCards(path);
+    QCOMPARE(ours.size(), written.size());
+    QProcess reader;
+    reader.start("/usr/bin/python3", {"-c", VobjectReader, path});
+    QVERIFY(reader.waitForFinished(30000));
+    QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+    const QJsonArray theirs = QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
+    QCOMPARE(theirs.size(), written.size());
+    for (int i = 0; i < written.size(); ++i) {
+        for (const QString &field : fields) {
+            const QString expected = written.at(i).*(members().value(field));
+            // Line breaks come back as the one LF the escape stands for.
+            const QString read = QString(expected).replace("\r\n", "\n");
+            QCOMPARE(ours.at(i).*(members().value(field)), read);
+            QCOMPARE(theirs.at(i).toObject().value(field).toString(), read);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestVCard4)
