@@ -1,11 +1,16 @@
 // Open, destruction, sort and filter of the patient dataset with every
 // column filled, at 10,000, 100,000 and 1,000,000 rows, each beside the
-// SQLite baseline doing the same work on the same rows in the same run:
-//   open    the raw step loop reading every column of every row
-//   sort    SQLite's ORDER BY sorting the same keys on a table without an
-//           index, returning the key only (a real sort, no index walk)
-//   filter  SQLite's full scan of a table without an index, returning the
-//           key only
+// baselines doing the same work on the same rows in the same run:
+//   open     the raw step loop reading every column of every row; the
+//            dataset's open alone (BM_DatasetOpen) and a requery, which is
+//            what the user pays: the open and the freeing of the rows it
+//            replaces (BM_DatasetRequery)
+//   sort     SQLite's ORDER BY sorting the same keys on a table without an
+//            index, returning the key only (a real sort, no index walk)
+//   filter   SQLite's full scan of a table without an index, returning the
+//            key only, and a plain in-memory scan doing the filter's very
+//            comparison over the surnames held as a vector of strings
+//            (BM_PlainScan): the floor a client-side filter can reach
 #include "PatientRegister.h"
 
 #include "platform/db/Dataset.h"
@@ -93,6 +98,16 @@ void BM_DatasetOpenOrdered(benchmark::State &state)
     }
 }
 
+// Each requery frees the rows of the one before.
+void BM_DatasetRequery(benchmark::State &state)
+{
+    auto ds = openPatients(fixture(int(state.range(0))));
+    for (auto _ : state) {
+        ds->Requery();
+        benchmark::DoNotOptimize(ds->RecordCount());
+    }
+}
+
 void BM_DatasetDestroy(benchmark::State &state)
 {
     PatientRegister &r = fixture(int(state.range(0)));
@@ -137,6 +152,23 @@ void BM_SqliteScan(benchmark::State &state)
         benchmark::DoNotOptimize(stepAll(raw, "select Id from Chiavi where Cognome like 'ro%'"));
 }
 
+void BM_PlainScan(benchmark::State &state)
+{
+    std::vector<QString> surnames;
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(fixture(int(state.range(0))).raw(), "select Cognome from Pazienti", -1, &statement, nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        surnames.push_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))));
+    sqlite3_finalize(statement);
+    const QString prefix = QStringLiteral("ro");
+    for (auto _ : state) {
+        int matched = 0;
+        for (const QString &surname : surnames)
+            matched += surname.startsWith(prefix, Qt::CaseInsensitive);
+        benchmark::DoNotOptimize(matched);
+    }
+}
+
 void BM_DatasetFilter(benchmark::State &state)
 {
     timeChange(state, [](db::Dataset &ds, const QString &text) { ds.setFilter(text); },
@@ -168,12 +200,16 @@ void BM_DatasetLike(benchmark::State &state)
 const bool registered = [] {
     for (int rows : {10000, 100000, 1000000}) {
         for (auto [name, function] : std::initializer_list<std::pair<const char *, void (*)(benchmark::State &)>>{
-                 {"BM_RawOpen", BM_RawOpen}, {"BM_DatasetOpen", BM_DatasetOpen}, {"BM_DatasetOpenOrdered", BM_DatasetOpenOrdered},
-                 {"BM_DatasetDestroy", BM_DatasetDestroy}, {"BM_SqliteSort", BM_SqliteSort},
-                 {"BM_DatasetSort", BM_DatasetSort}, {"BM_SqliteScan", BM_SqliteScan},
-                 {"BM_DatasetFilter", BM_DatasetFilter}, {"BM_SqliteIndexedLike", BM_SqliteIndexedLike},
+                 {"BM_RawOpen", BM_RawOpen}, {"BM_DatasetOpen", BM_DatasetOpen}, {"BM_DatasetRequery", BM_DatasetRequery},
+                 {"BM_DatasetOpenOrdered", BM_DatasetOpenOrdered}, {"BM_DatasetDestroy", BM_DatasetDestroy},
+                 {"BM_SqliteSort", BM_SqliteSort}, {"BM_DatasetSort", BM_DatasetSort}, {"BM_SqliteScan", BM_SqliteScan},
+                 {"BM_PlainScan", BM_PlainScan}, {"BM_DatasetFilter", BM_DatasetFilter}, {"BM_SqliteIndexedLike", BM_SqliteIndexedLike},
                  {"BM_DatasetLike", BM_DatasetLike}}) {
-            benchmark::RegisterBenchmark(name, function)->Arg(rows)->Unit(benchmark::kMillisecond);
+            auto *benchmark = benchmark::RegisterBenchmark(name, function)->Arg(rows)->Unit(benchmark::kMillisecond);
+            // The freeing alone takes so little beside the untimed open
+            // before it that the count of runs must not follow its time.
+            if (function == BM_DatasetDestroy)
+                benchmark->Iterations(5);
         }
     }
     return true;

@@ -62,26 +62,25 @@ const std::vector<Patient> &patients()
     return list;
 }
 
-const std::vector<std::vector<QVariant>> &datasetRows()
+const db::RowStore &datasetRows()
 {
-    static const std::vector<std::vector<QVariant>> rows = [] {
-        std::vector<std::vector<QVariant>> list;
-        list.reserve(RowCount);
+    static const db::RowStore rows = [] {
+        db::RowStore store(int(columns().size()));
         for (const Patient &p : patients())
-            list.push_back({p.id, p.surname, p.name, p.when, p.cancelled});
-        return list;
+            store.append({p.id, p.surname, p.name, p.when, p.cancelled});
+        return store;
     }();
     return rows;
 }
 
 void filterRows(benchmark::State &state, const QString &text)
 {
-    const auto &rows = datasetRows();
+    const db::RowStore &rows = datasetRows();
     for (auto _ : state) {
         const auto filter = db::CompiledFilter::compile(text, columns());
         int matched = 0;
-        for (const auto &row : rows)
-            matched += filter->matches(row.data());
+        for (int row = 0; row < rows.rowCount(); ++row)
+            matched += filter->matches(rows, row);
         benchmark::DoNotOptimize(matched);
         state.counters["rows"] = matched;
     }

@@ -1,6 +1,13 @@
-// Translating a Jet text costs far less than SQLite's own preparation of
-// the result: the baseline prepares the translated text of the same query.
+// Translating a Jet text against SQLite's own preparation of the result:
+// the baseline prepares the translated text of the same query. The two cost
+// about the same, so a text that recurs is translated and prepared once:
+// the last two benchmarks are what a recurring one-row query costs as the
+// forms run it, a dataset opened on it again (a card reopened on its
+// record) and a command (an import's per-card lookup), on a register of
+// 10,000 patients.
+#include "PatientRegister.h"
 
+#include "platform/db/Dataset.h"
 #include "platform/db/JetSql.h"
 
 #include <benchmark/benchmark.h>
@@ -44,6 +51,36 @@ void BM_PrepareTranslatedQuery(benchmark::State &state)
     sqlite3_close(handle);
 }
 BENCHMARK(BM_PrepareTranslatedQuery);
+
+PatientRegister &patients()
+{
+    static PatientRegister register_(10000);
+    return register_;
+}
+
+void BM_ReopenOneRowQuery(benchmark::State &state)
+{
+    db::Dataset dataset(&patients().connection());
+    dataset.SQL().Add(QStringLiteral("select * from Pazienti where Id = 5000"));
+    for (auto _ : state) {
+        dataset.Close();
+        dataset.Open();
+        benchmark::DoNotOptimize(dataset.RecordCount());
+    }
+}
+BENCHMARK(BM_ReopenOneRowQuery);
+
+void BM_CommandOneRow(benchmark::State &state)
+{
+    db::Command command(&patients().connection());
+    command.CommandText = QStringLiteral("select Id from Pazienti where Cognome = \"Rossi\" and Nome = 'Mario' "
+                                         "and DataNascita = #1/1/1980#");
+    for (auto _ : state) {
+        const std::unique_ptr<db::Dataset> rows = command.Execute();
+        benchmark::DoNotOptimize(rows->RecordCount());
+    }
+}
+BENCHMARK(BM_CommandOneRow);
 
 } // namespace
 

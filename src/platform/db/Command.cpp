@@ -2,7 +2,6 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Engine.h"
-#include "platform/db/JetSql.h"
 
 namespace db {
 
@@ -10,7 +9,7 @@ std::unique_ptr<Dataset> Command::Execute(int *rowsAffected)
 {
     if (!m_connection || !m_connection->Connected())
         throw Error(QStringLiteral("Connessione al database non aperta."));
-    const QString translated = translateJetSql(CommandText);
+    const QString translated = m_connection->translated(CommandText);
     bool returnsRows;
     {
         const Statement probe(*m_connection->engine(), translated);

@@ -156,7 +156,34 @@ Engine &Connection::openEngine() const
 
 int Connection::Execute(const QString &jetSql)
 {
-    return openEngine().execute(translateJetSql(jetSql));
+    return openEngine().execute(translated(jetSql));
+}
+
+namespace {
+
+QString translatedOnce(QHash<QString, QString> &kept, qsizetype room, const QString &jetSql,
+                       QString (*translate)(const QString &))
+{
+    const auto found = kept.constFind(jetSql);
+    if (found != kept.cend())
+        return *found;
+    QString sqlite = translate(jetSql);
+    if (kept.size() >= room)
+        kept.clear();
+    kept.insert(jetSql, sqlite);
+    return sqlite;
+}
+
+} // namespace
+
+QString Connection::translated(const QString &jetSql)
+{
+    return translatedOnce(m_translations[0], KeptTranslations, jetSql, translateJetSql);
+}
+
+QString Connection::translatedWithoutTopLevelLimit(const QString &jetSql)
+{
+    return translatedOnce(m_translations[1], KeptTranslations, jetSql, translateJetSqlWithoutTopLevelLimit);
 }
 
 void Connection::ExecuteScript(const QString &jetScript)

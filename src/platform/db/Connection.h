@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -45,6 +46,12 @@ public:
 
     // Runs one Jet statement (translated), returns the rows it changed.
     int Execute(const QString &jetSql);
+    // The SQLite text of a Jet text (translateJetSql), and the same without
+    // the LIMIT of a top-level TOP. The texts recur (a lookup's query, the
+    // same statement for every record of an import): each is translated
+    // once. Throws db::Error for a text that cannot be translated.
+    QString translated(const QString &jetSql);
+    QString translatedWithoutTopLevelLimit(const QString &jetSql);
     // Runs a Jet script of several statements, split where the engine ends
     // each one; a statement that would begin, end or split a transaction is
     // refused before it runs. Meant to run inside the caller's transaction.
@@ -76,6 +83,10 @@ private:
     QString m_databasePath;
     std::unique_ptr<Engine> m_engine;
     QList<Dataset *> m_datasets;
+    // Jet text to SQLite text, with the top-level limit and without; a
+    // full table starts again empty.
+    static constexpr qsizetype KeptTranslations = 512;
+    QHash<QString, QString> m_translations[2];
 };
 
 } // namespace db

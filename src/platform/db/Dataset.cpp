@@ -3,7 +3,6 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Engine.h"
-#include "platform/db/JetSql.h"
 #include "platform/db/QueryReader.h"
 
 #include <algorithm>
@@ -64,7 +63,7 @@ std::unique_ptr<QueryReader> Dataset::openQuery() const
     const QString jet = m_sql.Text();
     if (jet.trimmed().isEmpty())
         throw Error(QStringLiteral("Nessuna istruzione SQL da eseguire."));
-    auto query = std::make_unique<QueryReader>(*m_connection->engine(), translateJetSql(jet));
+    auto query = std::make_unique<QueryReader>(*m_connection->engine(), m_connection->translated(jet));
     if (!query->returnsRows())
         throw Error(QStringLiteral("L'istruzione non restituisce righe: %1").arg(jet));
     return query;
@@ -76,7 +75,7 @@ void Dataset::Open()
         return;
     const std::unique_ptr<QueryReader> query = openQuery();
     std::vector<Column> columns = query->describeColumns();
-    std::vector<Row> rows = query->readRows(columns);
+    RowStore rows = query->readRows(columns);
     adoptColumns(columns);
     prepareWriteBack(columns);
     m_rows.reset(filterColumns(columns), std::move(rows));
@@ -145,7 +144,7 @@ void Dataset::prepareWriteBack(const std::vector<Column> &columns)
             continue;
         rereadKey = i;
         rereadSql = QStringLiteral("select * from (%1) where %2 = ?")
-                        .arg(asSubquery(translateJetSqlWithoutTopLevelLimit(m_sql.Text())), quoteName(columns[i].name));
+                        .arg(asSubquery(m_connection->translatedWithoutTopLevelLimit(m_sql.Text())), quoteName(columns[i].name));
     }
     m_buffer.prepare(columns, rereadSql, rereadKey);
 }
@@ -354,7 +353,7 @@ QVariant Dataset::valueAt(int index, int fieldIndex) const
         return {};
     if (index == m_rows.current() && editing())
         return m_buffer.value(fieldIndex);
-    return m_rows.rowAt(index)[fieldIndex];
+    return m_rows.valueAt(index, fieldIndex);
 }
 
 Dataset::Bookmark Dataset::bookmarkAt(int index) const
@@ -386,7 +385,7 @@ QVariant Dataset::currentValue(int fieldIndex) const
         return m_buffer.value(fieldIndex);
     if (m_rows.current() < 0)
         return {};
-    return m_rows.rowAt(m_rows.current())[fieldIndex];
+    return m_rows.valueAt(m_rows.current(), fieldIndex);
 }
 
 void Dataset::setCurrentValue(int fieldIndex, const QVariant &value)
@@ -493,9 +492,8 @@ void Dataset::Post()
     if (!editing())
         return;
     takePendingValues();
-    Row &stored = m_rows.rowAt(m_rows.current());
-    m_buffer.write(*m_connection->engine(), stored);
-    stored = m_buffer.values();
+    m_buffer.write(*m_connection->engine(), m_rows.rowAt(m_rows.current()));
+    m_rows.setRow(m_rows.current(), m_buffer.values());
     m_buffer.discard();
     m_state = DatasetState::Browse;
     if (m_disableCount == 0) {

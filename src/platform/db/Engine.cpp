@@ -7,7 +7,20 @@
 
 namespace db {
 
+Engine::~Engine()
+{
+    forgetStatements();
+    sqlite3_close_v2(m_handle);
+}
+
 namespace {
+
+// A statement that may change what a query's columns are.
+bool changesSchema(sqlite3_stmt *statement)
+{
+    const QByteArray sql = QByteArray(sqlite3_sql(statement)).trimmed().left(6).toUpper();
+    return sql.startsWith("CREATE") || sql.startsWith("DROP") || sql.startsWith("ALTER");
+}
 
 // Set while a script is prepared: notes a statement that begins, ends or
 // splits a transaction, as the engine parsed it.
@@ -63,6 +76,10 @@ int Engine::run(const QString &sqliteSql, bool refuseTransactionControl)
         while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         }
         const bool readOnly = sqlite3_stmt_readonly(statement);
+        // A kept statement would still describe the columns it was prepared
+        // with until its next step.
+        if (!readOnly && changesSchema(statement))
+            forgetStatements();
         sqlite3_finalize(statement);
         if (rc != SQLITE_DONE)
             throw engineError(m_handle);
@@ -72,13 +89,49 @@ int Engine::run(const QString &sqliteSql, bool refuseTransactionControl)
     return changed;
 }
 
-Statement::Statement(const Engine &engine, const QString &sql) : m_handle(engine.handle())
+sqlite3_stmt *Engine::takeStatement(const QByteArray &sql) const
 {
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK)
+    for (auto kept = m_kept.rbegin(); kept != m_kept.rend(); ++kept) {
+        if (kept->sql == sql) {
+            sqlite3_stmt *statement = kept->statement;
+            m_kept.erase(std::next(kept).base());
+            return statement;
+        }
+    }
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v3(m_handle, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr)
+        != SQLITE_OK)
         throw engineError(m_handle);
-    if (!m_statement)
+    if (!statement)
         throw Error(QStringLiteral("Nessuna istruzione SQL da eseguire."));
+    return statement;
+}
+
+// Reset, a finished statement holds no lock of the file: other
+// workstations can write while it waits here.
+void Engine::keepStatement(QByteArray sql, sqlite3_stmt *statement) const
+{
+    if (!statement)
+        return;
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (m_kept.size() == KeptStatements) {
+        sqlite3_finalize(m_kept.front().statement);
+        m_kept.erase(m_kept.begin());
+    }
+    m_kept.push_back({std::move(sql), statement});
+}
+
+void Engine::forgetStatements() const
+{
+    for (const KeptStatement &kept : m_kept)
+        sqlite3_finalize(kept.statement);
+    m_kept.clear();
+}
+
+Statement::Statement(const Engine &engine, const QString &sql)
+    : m_engine(engine), m_handle(engine.handle()), m_sql(sql.toUtf8()), m_statement(engine.takeStatement(m_sql))
+{
 }
 
 bool Statement::step()
@@ -156,69 +209,144 @@ void store(QVariant &cell, T &&value)
     *static_cast<Type *>(cell.data()) = std::forward<T>(value);
 }
 
-void storeText(QVariant &cell, sqlite3_stmt *statement, int column)
+// Where a row's cells go: variants of a Row, one at a time.
+class VariantCells {
+public:
+    VariantCells(Row &row, sqlite3_stmt *statement) : m_row(row), m_statement(statement) {}
+    void null(int column) { m_row[column] = QVariant(); }
+    void yesNo(int column, bool value) { m_row[column] = value; }
+    void integer(int column, qint64 value) { m_row[column] = value; }
+    void real(int column, double value) { m_row[column] = value; }
+    void text(int column) { store(m_row[column], columnText(m_statement, column)); }
+    void moment(int column, const QDate &date, const QTime &time) { m_row[column] = naiveDateTime(date, time); }
+    void bytes(int column, const char *data, int size) { store(m_row[column], QByteArray(data, size)); }
+
+private:
+    Row &m_row;
+    sqlite3_stmt *m_statement;
+};
+
+// Where a row's cells go: the next row of a store, texts decoded in place.
+class StoreCells {
+public:
+    StoreCells(RowStore &rows, sqlite3_stmt *statement) : m_rows(rows), m_statement(statement) {}
+    void null(int column) { m_rows.putNull(column); }
+    void yesNo(int column, bool value) { m_rows.putBool(column, value); }
+    void integer(int column, qint64 value) { m_rows.putInteger(column, value); }
+    void real(int column, double value) { m_rows.putReal(column, value); }
+    void text(int column)
+    {
+        const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        m_rows.putUtf8(column, utf8, sqlite3_column_bytes(m_statement, column));
+    }
+    void moment(int column, const QDate &date, const QTime &time)
+    {
+        constexpr qint64 UnixEpochJulianDay = 2440588;
+        m_rows.putMoment(column, (date.toJulianDay() - UnixEpochJulianDay) * 86400000 + time.msecsSinceStartOfDay());
+    }
+    void bytes(int column, const char *data, int size) { m_rows.putValue(column, QByteArray(data, size)); }
+
+private:
+    RowStore &m_rows;
+    sqlite3_stmt *m_statement;
+};
+
+// The date and time of the stored form "YYYY-MM-DD HH:MM:SS" (or its date
+// alone), read by hand: this runs once per date cell of every row opened.
+template <typename Char>
+bool parseStoredParts(const Char *text, qsizetype size, QDate &date, QTime &time)
 {
-    store(cell, columnText(statement, column));
+    bool ok = true;
+    auto number = [&](int from, int length) {
+        int value = 0;
+        for (int i = from; i < from + length; ++i) {
+            const auto c = char16_t(text[i]);
+            if (c < u'0' || c > u'9') {
+                ok = false;
+                return 0;
+            }
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    if (size != 19 && size != 10)
+        return false;
+    if (text[4] != Char('-') || text[7] != Char('-'))
+        return false;
+    date = QDate(number(0, 4), number(5, 2), number(8, 2));
+    time = QTime(0, 0);
+    if (size == 19) {
+        if (text[10] != Char(' ') || text[13] != Char(':') || text[16] != Char(':'))
+            return false;
+        time = QTime(number(11, 2), number(14, 2), number(17, 2));
+    }
+    return ok && date.isValid() && time.isValid();
 }
 
 // One stored cell as the value type of its column's kind. A cell the kind
 // cannot hold (junk text in a date column) stays as text, so a control can
 // still show it.
-void readCell(QVariant &cell, sqlite3_stmt *statement, int column, FieldKind kind, bool kindKnown)
+template <typename Cells>
+void readCell(Cells &cells, sqlite3_stmt *statement, int column, FieldKind kind, bool kindKnown)
 {
     const int storage = sqlite3_column_type(statement, column);
     if (storage == SQLITE_NULL) {
-        cell = kind == FieldKind::YesNo && kindKnown ? QVariant(false) : QVariant();
+        if (kind == FieldKind::YesNo && kindKnown)
+            cells.yesNo(column, false);
+        else
+            cells.null(column);
         return;
     }
     if (!kindKnown) {
         switch (storage) {
-        case SQLITE_INTEGER: cell = qint64(sqlite3_column_int64(statement, column)); return;
-        case SQLITE_FLOAT: cell = sqlite3_column_double(statement, column); return;
+        case SQLITE_INTEGER: cells.integer(column, sqlite3_column_int64(statement, column)); return;
+        case SQLITE_FLOAT: cells.real(column, sqlite3_column_double(statement, column)); return;
         case SQLITE_BLOB: break;
-        default: storeText(cell, statement, column); return;
+        default: cells.text(column); return;
         }
     }
     switch (kind) {
     case FieldKind::Text:
     case FieldKind::Memo:
-        storeText(cell, statement, column);
+        cells.text(column);
         return;
     case FieldKind::SmallInt:
     case FieldKind::Integer:
     case FieldKind::Counter:
         if (storage == SQLITE_INTEGER)
-            cell = qint64(sqlite3_column_int64(statement, column));
+            cells.integer(column, sqlite3_column_int64(statement, column));
         else if (storage == SQLITE_FLOAT)
-            cell = sqlite3_column_double(statement, column);
+            cells.real(column, sqlite3_column_double(statement, column));
         else
-            storeText(cell, statement, column);
+            cells.text(column);
         return;
     case FieldKind::Double:
     case FieldKind::Currency:
         if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            cell = sqlite3_column_double(statement, column);
+            cells.real(column, sqlite3_column_double(statement, column));
         else
-            storeText(cell, statement, column);
+            cells.text(column);
         return;
     case FieldKind::YesNo:
         if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            cell = sqlite3_column_double(statement, column) != 0.0;
+            cells.yesNo(column, sqlite3_column_double(statement, column) != 0.0);
         else
-            storeText(cell, statement, column);
+            cells.text(column);
         return;
     case FieldKind::DateTime: {
-        QString text = columnText(statement, column);
-        const QDateTime dt = storage == SQLITE_TEXT ? parseStoredDate(text) : QDateTime();
-        if (dt.isValid())
-            cell = dt;
+        QDate date;
+        QTime time;
+        if (storage == SQLITE_TEXT
+            && parseStoredParts(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                                sqlite3_column_bytes(statement, column), date, time))
+            cells.moment(column, date, time);
         else
-            store(cell, std::move(text));
+            cells.text(column);
         return;
     }
     case FieldKind::Binary: {
         const auto *data = static_cast<const char *>(sqlite3_column_blob(statement, column));
-        store(cell, QByteArray(data, sqlite3_column_bytes(statement, column)));
+        cells.bytes(column, data, sqlite3_column_bytes(statement, column));
         return;
     }
     }
@@ -228,8 +356,17 @@ void readCell(QVariant &cell, sqlite3_stmt *statement, int column, FieldKind kin
 
 void Statement::readRow(Row &row, RowFormat &format) const
 {
+    VariantCells cells(row, m_statement);
     for (int i = 0; i < int(row.size()); ++i)
-        readCell(row[i], m_statement, i, format.m_kinds[i], format.m_known[i]);
+        readCell(cells, m_statement, i, format.m_kinds[i], format.m_known[i]);
+}
+
+void Statement::readRow(RowStore &rows, RowFormat &format) const
+{
+    StoreCells cells(rows, m_statement);
+    for (int i = 0; i < format.count(); ++i)
+        readCell(cells, m_statement, i, format.m_kinds[i], format.m_known[i]);
+    rows.endRow();
 }
 
 RowFormat::RowFormat(std::vector<FieldKind> kinds, std::vector<char> known)
@@ -237,34 +374,11 @@ RowFormat::RowFormat(std::vector<FieldKind> kinds, std::vector<char> known)
 {
 }
 
-// Read by hand: this runs once per date cell of every row opened.
 QDateTime parseStoredDate(const QString &text)
 {
-    auto number = [&](int from, int length, bool *ok) {
-        int value = 0;
-        for (int i = from; i < from + length; ++i) {
-            const char16_t c = text.at(i).unicode();
-            if (c < u'0' || c > u'9') {
-                *ok = false;
-                return 0;
-            }
-            value = value * 10 + (c - u'0');
-        }
-        return value;
-    };
-    bool ok = true;
-    if (text.size() != 19 && text.size() != 10)
-        return {};
-    if (text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
-        return {};
-    const QDate date(number(0, 4, &ok), number(5, 2, &ok), number(8, 2, &ok));
-    QTime time(0, 0);
-    if (text.size() == 19) {
-        if (text.at(10) != QLatin1Char(' ') || text.at(13) != QLatin1Char(':') || text.at(16) != QLatin1Char(':'))
-            return {};
-        time = QTime(number(11, 2, &ok), number(14, 2, &ok), number(17, 2, &ok));
-    }
-    if (!ok || !date.isValid() || !time.isValid())
+    QDate date;
+    QTime time;
+    if (!parseStoredParts(text.utf16(), text.size(), date, time))
         return {};
     return naiveDateTime(date, time);
 }

@@ -9,6 +9,7 @@
 #include "platform/db/FieldKind.h"
 #include "platform/db/Row.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <sqlite3.h>
@@ -20,7 +21,7 @@ namespace db {
 class Engine {
 public:
     explicit Engine(sqlite3 *handle) : m_handle(handle) {}
-    ~Engine() { sqlite3_close_v2(m_handle); }
+    ~Engine();
     Engine(const Engine &) = delete;
     Engine &operator=(const Engine &) = delete;
 
@@ -38,17 +39,31 @@ public:
     qint64 lastInsertId() const { return sqlite3_last_insert_rowid(m_handle); }
     int changes() const { return sqlite3_changes(m_handle); }
 
+    // Prepared statements of texts that recur (a lookup's query, the
+    // statements of every record posted) are kept once finished, reset and
+    // unbound, and handed out again for the same text. A statement in use is
+    // never handed out twice; a change of the schema forgets them all.
+    sqlite3_stmt *takeStatement(const QByteArray &sql) const; // throws db::Error
+    void keepStatement(QByteArray sql, sqlite3_stmt *statement) const;
+
 private:
+    struct KeptStatement {
+        QByteArray sql;
+        sqlite3_stmt *statement;
+    };
+    static constexpr size_t KeptStatements = 64;
     int run(const QString &sqliteSql, bool refuseTransactionControl);
+    void forgetStatements() const;
 
     sqlite3 *m_handle;
+    mutable std::vector<KeptStatement> m_kept; // the most recently finished last
 };
 
 // Prepared statement that finalizes itself, whatever path leaves the scope.
 class Statement {
 public:
     Statement(const Engine &engine, const QString &sql);
-    ~Statement() { sqlite3_finalize(m_statement); }
+    ~Statement() { m_engine.keepStatement(std::move(m_sql), m_statement); }
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
     sqlite3_stmt *get() const { return m_statement; }
@@ -63,9 +78,13 @@ public:
     // The cells of the current row as the value types of their columns'
     // kinds; a column whose kind is not known takes the type it stores.
     void readRow(Row &row, class RowFormat &format) const;
+    // The same cells added to `rows` as its next row.
+    void readRow(RowStore &rows, RowFormat &format) const;
 
 private:
+    const Engine &m_engine;
     sqlite3 *m_handle;
+    QByteArray m_sql;
     sqlite3_stmt *m_statement = nullptr;
 };
 

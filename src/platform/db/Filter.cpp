@@ -1,7 +1,6 @@
 #include "platform/db/Filter.h"
 
 #include "platform/db/DbError.h"
-#include "platform/db/Row.h"
 #include "platform/db/TextFold.h"
 
 #include <QDate>
@@ -20,9 +19,23 @@ namespace db {
 class FilterNode {
 public:
     virtual ~FilterNode() = default;
-    virtual bool matches(const QVariant *row) const = 0;
-    // The column every test of a row reads first.
-    virtual int firstColumn() const = 0;
+    virtual bool matches(const RowStore &rows, int row) const = 0;
+    virtual void keepMatching(const RowStore &rows, std::vector<int> &candidates) const
+    {
+        keepWhere(candidates, [&](int row) { return matches(rows, row); });
+    }
+
+protected:
+    template <typename Test>
+    static void keepWhere(std::vector<int> &candidates, Test test)
+    {
+        size_t kept = 0;
+        for (const int row : candidates) {
+            if (test(row))
+                candidates[kept++] = row;
+        }
+        candidates.resize(kept);
+    }
 };
 
 namespace {
@@ -299,15 +312,19 @@ int yesNoValue(bool yes)
 class AllOf final : public FilterNode {
 public:
     explicit AllOf(std::vector<std::unique_ptr<FilterNode>> parts) : m_parts(std::move(parts)) {}
-    bool matches(const QVariant *row) const override
+    bool matches(const RowStore &rows, int row) const override
     {
         for (const auto &part : m_parts) {
-            if (!part->matches(row))
+            if (!part->matches(rows, row))
                 return false;
         }
         return true;
     }
-    int firstColumn() const override { return m_parts.front()->firstColumn(); }
+    void keepMatching(const RowStore &rows, std::vector<int> &candidates) const override
+    {
+        for (const auto &part : m_parts)
+            part->keepMatching(rows, candidates);
+    }
 
 private:
     std::vector<std::unique_ptr<FilterNode>> m_parts;
@@ -316,33 +333,52 @@ private:
 class AnyOf final : public FilterNode {
 public:
     explicit AnyOf(std::vector<std::unique_ptr<FilterNode>> parts) : m_parts(std::move(parts)) {}
-    bool matches(const QVariant *row) const override
+    bool matches(const RowStore &rows, int row) const override
     {
         for (const auto &part : m_parts) {
-            if (part->matches(row))
+            if (part->matches(rows, row))
                 return true;
         }
         return false;
     }
-    int firstColumn() const override { return m_parts.front()->firstColumn(); }
 
 private:
     std::vector<std::unique_ptr<FilterNode>> m_parts;
 };
 
 // A comparison of one column; a Null value matches no comparison at all.
+// The common cells are read where they are stored; a value of another type
+// than its column's kind is compared as it would be as a variant.
 class ColumnCondition : public FilterNode {
 public:
     explicit ColumnCondition(int column) : m_column(column) {}
-    bool matches(const QVariant *row) const final
+    bool matches(const RowStore &rows, int row) const final
     {
-        const QVariant &value = row[m_column];
-        return value.isValid() && test(value);
+        const RowStore::Cell cell = rows.cell(row, m_column);
+        return cell.tag != RowStore::Tag::Null && test(rows, cell);
     }
-    int firstColumn() const final { return m_column; }
 
 protected:
-    virtual bool test(const QVariant &value) const = 0;
+    virtual bool test(const RowStore &rows, RowStore::Cell cell) const = 0;
+    int column() const { return m_column; }
+
+    std::optional<double> numberOf(const RowStore &rows, RowStore::Cell cell) const
+    {
+        switch (cell.tag) {
+        case RowStore::Tag::Integer: return double(qint64(cell.bits));
+        case RowStore::Tag::Real: return RowStore::real(cell);
+        case RowStore::Tag::True: return -1.0;
+        case RowStore::Tag::False: return 0.0;
+        default: return db::numberOf(rows.value(m_column, cell));
+        }
+    }
+    std::optional<qint64> momentOf(const RowStore &rows, RowStore::Cell cell) const
+    {
+        constexpr qint64 UnixEpochJulianDay = 2440588;
+        if (cell.tag == RowStore::Tag::Moment)
+            return qint64(cell.bits) + UnixEpochJulianDay * 86400000;
+        return db::momentOf(rows.value(m_column, cell));
+    }
 
 private:
     int m_column;
@@ -354,15 +390,15 @@ public:
         : ColumnCondition(column), m_op(op), m_literal(foldCase(literal)) {}
 
 protected:
-    bool test(const QVariant &value) const override
+    bool test(const RowStore &rows, RowStore::Cell cell) const override
     {
         QString scratch;
-        const QString &text = textOf(value, scratch);
+        const QStringView text = rows.textOf(column(), cell, scratch);
         // Equality needs no order: a case-insensitive comparison is the
         // folded one, character by character, without a folded copy.
         if (m_op == CompareOp::Equal || m_op == CompareOp::NotEqual)
-            return holds(m_op, QString::compare(text, m_literal, Qt::CaseInsensitive), 0);
-        return holds(m_op, compareFolded(text, m_literal), 0);
+            return holds(m_op, text.compare(m_literal, Qt::CaseInsensitive), 0);
+        return holds(m_op, compareFolded(text.toString(), m_literal), 0);
     }
 
 private:
@@ -381,13 +417,31 @@ public:
         : ColumnCondition(column),
           m_pieces(foldCase(pattern).split(QRegularExpression(QStringLiteral("[*%]"))))
     {
+        for (const QChar c : m_pieces.first()) {
+            if (c.unicode() >= 0x80) {
+                m_asciiFirst = false;
+                break;
+            }
+            m_firstUpper.append(c.toUpper());
+        }
     }
 
 protected:
-    bool test(const QVariant &value) const override
+    bool test(const RowStore &rows, RowStore::Cell cell) const override
     {
         QString scratch;
-        return matchesPieces(textOf(value, scratch));
+        return matchesPieces(rows.textOf(column(), cell, scratch));
+    }
+    // The search boxes' test, run on every keystroke over every row: one
+    // loop, no call through the node per row.
+    void keepMatching(const RowStore &rows, std::vector<int> &candidates) const override
+    {
+        keepWhere(candidates, [&](int row) {
+            const RowStore::Cell cell = rows.cell(row, column());
+            if (cell.tag == RowStore::Tag::Text)
+                return matchesPieces(rows.text(column(), cell));
+            return cell.tag != RowStore::Tag::Null && test(rows, cell);
+        });
     }
 
 private:
@@ -396,7 +450,7 @@ private:
         const QString &first = m_pieces.first();
         if (m_pieces.size() == 1)
             return text.compare(first, Qt::CaseInsensitive) == 0;
-        if (!text.startsWith(first, Qt::CaseInsensitive))
+        if (!startsWithFirst(text))
             return false;
         qsizetype pos = first.size();
         for (qsizetype i = 1; i + 1 < m_pieces.size(); ++i) {
@@ -407,10 +461,33 @@ private:
         }
         // The last piece ends the text and must not reuse what the others took.
         const QString &last = m_pieces.last();
+        if (last.isEmpty()) // the pattern ends with its wildcard, as the search boxes' do
+            return true;
         return text.size() - pos >= last.size() && text.endsWith(last, Qt::CaseInsensitive);
     }
 
+    // The search boxes' prefix, typed in plain letters, is compared letter
+    // by letter with its small and capital forms; a text letter past ASCII
+    // (which may fold to a plain one) leaves the test to Qt's folding.
+    bool startsWithFirst(QStringView text) const
+    {
+        const QString &first = m_pieces.first();
+        if (!m_asciiFirst || text.size() < first.size())
+            return text.startsWith(first, Qt::CaseInsensitive);
+        for (qsizetype i = 0; i < first.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            if (c == first[i].unicode() || c == m_firstUpper[i].unicode())
+                continue;
+            if (c < 0x80)
+                return false;
+            return text.startsWith(first, Qt::CaseInsensitive);
+        }
+        return true;
+    }
+
     QStringList m_pieces; // the folded pattern split at its wildcards
+    bool m_asciiFirst = true; // the first piece is all ASCII
+    QString m_firstUpper;     // then its capitals
 };
 
 class NumberComparison final : public ColumnCondition {
@@ -419,9 +496,9 @@ public:
         : ColumnCondition(column), m_op(op), m_literal(literal) {}
 
 protected:
-    bool test(const QVariant &value) const override
+    bool test(const RowStore &rows, RowStore::Cell cell) const override
     {
-        const std::optional<double> number = numberOf(value);
+        const std::optional<double> number = numberOf(rows, cell);
         return number && holds(m_op, *number, m_literal);
     }
 
@@ -436,10 +513,14 @@ public:
         : ColumnCondition(column), m_op(op), m_literal(yesNoValue(literal)) {}
 
 protected:
-    bool test(const QVariant &value) const override
+    bool test(const RowStore &rows, RowStore::Cell cell) const override
     {
-        const bool yes = value.typeId() == QMetaType::Bool ? *static_cast<const bool *>(value.constData())
-                                                           : value.toLongLong() != 0;
+        bool yes;
+        switch (cell.tag) {
+        case RowStore::Tag::True: yes = true; break;
+        case RowStore::Tag::False: yes = false; break;
+        default: yes = rows.value(column(), cell).toLongLong() != 0; break;
+        }
         return holds(m_op, yesNoValue(yes), m_literal);
     }
 
@@ -454,9 +535,9 @@ public:
         : ColumnCondition(column), m_op(op), m_literal(literal) {}
 
 protected:
-    bool test(const QVariant &value) const override
+    bool test(const RowStore &rows, RowStore::Cell cell) const override
     {
-        const std::optional<qint64> moment = momentOf(value);
+        const std::optional<qint64> moment = momentOf(rows, cell);
         return moment && holds(m_op, *moment, m_literal);
     }
 
@@ -684,14 +765,15 @@ std::shared_ptr<const CompiledFilter> CompiledFilter::compile(const QString &tex
 
 CompiledFilter::~CompiledFilter() = default;
 
-bool CompiledFilter::matches(const QVariant *row) const
+bool CompiledFilter::matches(const RowStore &rows, int row) const
 {
-    return !m_root || m_root->matches(row);
+    return !m_root || m_root->matches(rows, row);
 }
 
-int CompiledFilter::firstColumn() const
+void CompiledFilter::keepMatching(const RowStore &rows, std::vector<int> &candidates) const
 {
-    return m_root ? m_root->firstColumn() : -1;
+    if (m_root)
+        m_root->keepMatching(rows, candidates);
 }
 
 } // namespace db

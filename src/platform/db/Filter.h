@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/db/FieldKind.h"
+#include "platform/db/Row.h"
 
 #include <QString>
 #include <QVariant>
 #include <QVector>
 #include <memory>
+#include <vector>
 
 namespace db {
 
@@ -31,12 +33,12 @@ public:
                                                          const QVector<FilterColumn> &columns);
     ~CompiledFilter();
 
-    // row: the row's values in column order. Values are typed by kind:
-    // QString for text, qint64 for integers, double, bool for yes/no,
-    // QDateTime for dates, QByteArray for binary; an invalid QVariant is Null.
-    bool matches(const QVariant *row) const;
-    // The column a test of a row reads first, -1 when it reads none.
-    int firstColumn() const;
+    // Row `row` of `rows`, whose columns are those compiled against.
+    bool matches(const RowStore &rows, int row) const;
+    // Of the rows of `rows` numbered in `candidates`, keeps those that
+    // match, in their order: each condition runs over all the rows left by
+    // the ones before it.
+    void keepMatching(const RowStore &rows, std::vector<int> &candidates) const;
 
 private:
     CompiledFilter() = default;

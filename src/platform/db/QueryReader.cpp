@@ -79,27 +79,26 @@ std::vector<Column> QueryReader::describeColumns() const
     return columns;
 }
 
-std::vector<Row> QueryReader::readRows(std::vector<Column> &columns)
+RowStore QueryReader::readRows(std::vector<Column> &columns)
 {
     RowFormat format = formatOf(columns);
-    std::vector<Row> rows;
-    while (m_statement.step()) {
-        Row row(columns.size());
-        m_statement.readRow(row, format);
-        rows.push_back(std::move(row));
-    }
+    RowStore rows(int(columns.size()));
+    while (m_statement.step())
+        m_statement.readRow(rows, format);
     for (int i = 0; i < int(columns.size()); ++i) {
         if (!columns[i].readOnly)
             continue;
         ExpressionKind kind;
-        for (const Row &row : rows)
-            kind.see(row[i]);
+        for (int row = 0; row < rows.rowCount() && !kind.settled(); ++row)
+            kind.see(rows.value(row, i));
         columns[i].kind = kind.kind();
         if (columns[i].kind != FieldKind::DateTime)
             continue;
-        for (Row &row : rows)
-            if (row[i].isValid())
-                row[i] = parseStoredDate(row[i].toString());
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            const RowStore::Cell cell = rows.cell(row, i);
+            if (cell.tag == RowStore::Tag::Text)
+                rows.replaceValue(row, i, parseStoredDate(rows.text(i, cell).toString()));
+        }
     }
     return rows;
 }

@@ -17,6 +17,8 @@ class ExpressionKind {
 public:
     void see(const QVariant &value);
     FieldKind kind() const { return m_kind.value_or(FieldKind::Text); }
+    // No further value can change the kind.
+    bool settled() const { return m_kind && *m_kind != FieldKind::DateTime; }
 
 private:
     static FieldKind kindOf(const QVariant &value);
@@ -33,7 +35,7 @@ public:
     std::vector<Column> describeColumns() const;
     // Steps through the rows; expression columns take the kind of what
     // they hold.
-    std::vector<Row> readRows(std::vector<Column> &columns);
+    RowStore readRows(std::vector<Column> &columns);
     // Steps through the rows keeping none: each row's values go to `visit`
     // as they are read, an expression column's in the type each value has.
     // Returns the number of rows.

@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 #include <algorithm>
-#include <numeric>
 
 namespace db {
 
@@ -38,11 +37,11 @@ int compareValues(const QVariant &a, const QVariant &b, FieldKind kind)
 
 } // namespace
 
-void RowView::reset(QVector<FilterColumn> columns, std::vector<Row> rows)
+void RowView::reset(QVector<FilterColumn> columns, RowStore rows)
 {
     m_columns = std::move(columns);
     m_rows = std::move(rows);
-    m_deleted.assign(m_rows.size(), false);
+    m_deleted.assign(size_t(m_rows.rowCount()), false);
     m_view.clear();
     ++m_opening;
     resetCursor();
@@ -50,7 +49,7 @@ void RowView::reset(QVector<FilterColumn> columns, std::vector<Row> rows)
 
 void RowView::clear()
 {
-    m_rows.clear();
+    m_rows = RowStore();
     m_deleted.clear();
     m_view.clear();
     m_current = -1;
@@ -92,19 +91,15 @@ std::vector<RowView::SortKey> RowView::parseSort(const QString &text) const
 
 void RowView::rebuild(const CompiledFilter *filter, const std::vector<SortKey> &sort)
 {
-    // Every row at first, so that the rows ahead of the one tested can be
-    // asked for; the rows kept are written over the ones already passed.
-    m_view.resize(m_rows.size());
-    std::iota(m_view.begin(), m_view.end(), 0);
-    const int column = filter ? filter->firstColumn() : -1;
+    m_view.resize(size_t(m_rows.rowCount()));
     int kept = 0;
-    for (int i = 0; i < int(m_rows.size()); ++i) {
-        if (column >= 0)
-            prefetchAhead(i, column);
-        if (!m_deleted[i] && (!filter || filter->matches(m_rows[i].data())))
+    for (int i = 0; i < m_rows.rowCount(); ++i) {
+        if (!m_deleted[i])
             m_view[kept++] = i;
     }
     m_view.resize(kept);
+    if (filter)
+        filter->keepMatching(m_rows, m_view);
     sortView(sort);
 }
 
@@ -130,12 +125,12 @@ struct SortColumn {
     FieldKind kind = FieldKind::Text;
     std::vector<QString> keys;      // text: the folded key, empty for Null
     std::vector<char> nulls;        // text: Null cells
-    std::vector<const QVariant *> values; // other kinds
+    std::vector<QVariant> values;   // other kinds
 
     int compare(int a, int b) const
     {
         if (!text)
-            return compareValues(*values[a], *values[b], kind);
+            return compareValues(values[a], values[b], kind);
         if (nulls[a] || nulls[b])
             return nulls[a] == nulls[b] ? 0 : (nulls[a] ? -1 : 1);
         const int c = keys[a].compare(keys[b]);
@@ -185,7 +180,7 @@ struct SortEntry {
 
 // A short text of plain ASCII letters is its own key once lowered: no
 // folded copy is made for it.
-bool packPlain(SortEntry &entry, const QString &text)
+bool packPlain(SortEntry &entry, QStringView text)
 {
     if (text.size() > SortEntry::PrefixLength)
         return false;
@@ -220,23 +215,6 @@ int compareFirst(const SortEntry &a, const SortEntry &b, const SortColumn &colum
 
 } // namespace
 
-// Each row's cells, and each text's characters, lie in blocks of memory
-// of their own: a pass over one column waits on memory at every row unless
-// it asks for the cells some rows ahead, and for their texts a few rows
-// later, once the cells have come.
-void RowView::prefetchAhead(int index, int column) const
-{
-    constexpr int CellsAhead = 24;
-    constexpr int TextsAhead = 8;
-    if (index + CellsAhead < int(m_view.size()))
-        __builtin_prefetch(m_rows[m_view[index + CellsAhead]].data() + column);
-    if (index + TextsAhead < int(m_view.size())) {
-        const QVariant &cell = m_rows[m_view[index + TextsAhead]][column];
-        if (cell.typeId() == QMetaType::QString)
-            __builtin_prefetch(static_cast<const QString *>(cell.constData())->constData());
-    }
-}
-
 void RowView::sortView(const std::vector<SortKey> &sort)
 {
     if (sort.empty())
@@ -258,17 +236,17 @@ void RowView::sortView(const std::vector<SortKey> &sort)
         } else {
             column.values.resize(count);
         }
+        const int field = sort[k].column;
         for (int i = 0; i < count; ++i) {
-            prefetchAhead(i, sort[k].column);
-            const QVariant &v = m_rows[m_view[i]][sort[k].column];
+            const RowStore::Cell cell = m_rows.cell(m_view[i], field);
             if (!column.text) {
-                column.values[i] = &v;
-            } else if (!v.isValid()) {
+                column.values[i] = m_rows.value(field, cell);
+            } else if (cell.tag == RowStore::Tag::Null) {
                 column.nulls[i] = true;
             } else if (k > 0) {
-                column.keys[i] = sortKey(textOf(v, scratch));
-            } else if (const QString &text = textOf(v, scratch); !packPlain(entries[i], text)) {
-                QString key = sortKey(text);
+                column.keys[i] = sortKey(m_rows.textOf(field, cell, scratch).toString());
+            } else if (const QStringView text = m_rows.textOf(field, cell, scratch); !packPlain(entries[i], text)) {
+                QString key = sortKey(text.toString());
                 entries[i].pack(key);
                 if (!entries[i].whole())
                     column.keys[i] = std::move(key);
@@ -364,20 +342,24 @@ int RowView::locate(int column, const QVariant &wanted) const
 {
     const FieldKind kind = m_columns[column].kind;
     const bool text = isTextKind(kind);
+    const QString wantedText = text ? wanted.toString() : QString();
+    QString scratch;
     for (int i = 0; i < int(m_view.size()); ++i) {
-        const QVariant &cell = rowAt(i)[column];
-        if (!cell.isValid())
+        const RowStore::Cell cell = m_rows.cell(m_view[i], column);
+        if (cell.tag == RowStore::Tag::Null)
             continue;
-        if (text ? cell.toString() == wanted.toString() : compareValues(cell, wanted, kind) == 0)
+        if (text ? m_rows.textOf(column, cell, scratch) == wantedText
+                 : compareValues(m_rows.value(column, cell), wanted, kind) == 0)
             return i;
     }
     return -1;
 }
 
+
 void RowView::insertAt(int position, Row row)
 {
-    const int storage = int(m_rows.size());
-    m_rows.push_back(std::move(row));
+    const int storage = m_rows.rowCount();
+    m_rows.append(row);
     m_deleted.push_back(false);
     m_view.insert(m_view.begin() + position, storage);
     setCursor(position);

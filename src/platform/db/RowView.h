@@ -21,7 +21,7 @@ public:
 
     // The rows of a new opening; bookmarks of an earlier one lapse. The
     // view stays empty until rebuilt.
-    void reset(QVector<FilterColumn> columns, std::vector<Row> rows);
+    void reset(QVector<FilterColumn> columns, RowStore rows);
     void clear(); // no rows, no view
 
     // Compiled against the columns; throws db::Error on a malformed text.
@@ -38,8 +38,9 @@ public:
 
     int count() const { return int(m_view.size()); }
     bool empty() const { return m_view.empty(); }
-    const Row &rowAt(int index) const { return m_rows[m_view[index]]; }
-    Row &rowAt(int index) { return m_rows[m_view[index]]; }
+    Row rowAt(int index) const { return m_rows.row(m_view[index]); }
+    QVariant valueAt(int index, int column) const { return m_rows.value(m_view[index], column); }
+    void setRow(int index, const Row &row) { m_rows.replace(m_view[index], row); }
 
     // Cursor: a position in the view, -1 when it is empty.
     int current() const { return m_current; }
@@ -68,10 +69,9 @@ public:
 private:
     Bookmark bookmarkOf(int storage) const;
     void sortView(const std::vector<SortKey> &sort);
-    void prefetchAhead(int index, int column) const;
 
     QVector<FilterColumn> m_columns;
-    std::vector<Row> m_rows;     // storage; a row's index is part of its bookmark
+    RowStore m_rows;             // storage; a row's index is part of its bookmark
     std::vector<bool> m_deleted; // rows deleted or cancelled inserts
     std::vector<int> m_view;     // storage indices, filtered and sorted
     Bookmark m_opening = 0;      // counts the openings; part of every bookmark

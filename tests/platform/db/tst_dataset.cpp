@@ -552,6 +552,21 @@ private Q_SLOTS:
         QCOMPARE(m_db->scalar("select Descrizione from TipologiaCalendario"), QStringLiteral("Dermatologia"));
     }
 
+    // Statements are kept for the texts that recur; a change of a table
+    // (the update script's) is seen by the next opening of the same text.
+    void reopeningAfterATableChangedSeesItsColumns()
+    {
+        const QString sql = QStringLiteral("select * from TipologiaCalendario");
+        const int before = open(sql)->FieldCount();
+        m_connection->Execute(QStringLiteral("alter table TipologiaCalendario add column Nota text(20)"));
+        auto after = open(sql);
+        QCOMPARE(after->FieldCount(), before + 1);
+        after->Insert();
+        after->FieldByName(QStringLiteral("Nota"))->SetAsString(QStringLiteral("vista"));
+        after->Post();
+        QCOMPARE(m_db->scalar("select Nota from TipologiaCalendario"), QStringLiteral("vista"));
+    }
+
     // A dataset may outlive its connection (a query a form keeps until the
     // program ends): it is left without one, never with a dangling one.
     void datasetOutlivesItsConnection()

@@ -48,10 +48,11 @@ const std::vector<std::vector<QVariant>> &rows()
 
 QList<qint64> matchingIds(const CompiledFilter &filter)
 {
+    const db::RowStore store(int(columns().size()), rows());
     QList<qint64> ids;
-    for (const auto &row : rows()) {
-        if (filter.matches(row.data()))
-            ids.append(row[0].toLongLong());
+    for (int row = 0; row < store.rowCount(); ++row) {
+        if (filter.matches(store, row))
+            ids.append(store.value(row, 0).toLongLong());
     }
     return ids;
 }
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void matchesRows_data();
     void matchesRows();
     void emptyTextMatchesEveryRow();
+    void prefixesFoldAsQtFolds();
     void rejectsMalformedText_data();
     void rejectsMalformedText();
 };
@@ -165,6 +167,27 @@ void TestFilter::emptyTextMatchesEveryRow()
         const auto compiled = CompiledFilter::compile(text, columns());
         QVERIFY(compiled);
         QCOMPARE(matchingIds(*compiled), (QList<qint64>{1, 2, 3, 4, 5}));
+    }
+}
+
+// A prefix of plain letters is compared letter by letter; texts whose
+// letters fold to plain ones from past ASCII (the Kelvin sign folds to
+// "k") must still match as Qt's folding says.
+void TestFilter::prefixesFoldAsQtFolds()
+{
+    const QStringList texts = {"Rossi", "ROMANO", "rOtti", QString::fromUtf8("Ròta"), QString::fromUtf8("\u212Aoch"),
+                               "Ko", "k", "", QString::fromUtf8("Ärzte"), "a-b"};
+    const QVector<FilterColumn> column{{"Cognome", FieldKind::Text}};
+    std::vector<db::Row> rows;
+    for (const QString &text : texts)
+        rows.push_back({text});
+    const db::RowStore store(1, rows);
+    for (const QString prefix : {"ro", "RO", "k", "KO", "ä", "a-", "rossi"}) {
+        const auto filter = CompiledFilter::compile(QStringLiteral("Cognome like '%1*'").arg(prefix), column);
+        for (int row = 0; row < store.rowCount(); ++row) {
+            const bool expected = QStringView(texts[row]).startsWith(prefix, Qt::CaseInsensitive);
+            QVERIFY2(filter->matches(store, row) == expected, qPrintable(prefix + " / " + texts[row]));
+        }
     }
 }
 

@@ -36,7 +36,7 @@ private:
         rows.push_back(row(4, QString::fromUtf8("Àlberti")));
         rows.push_back(row(5, QVariant()));
         rows.push_back(row(6, "Zeta", db::naiveDateTime(QDate(1975, 5, 20))));
-        view.reset(columns(), std::move(rows));
+        view.reset(columns(), db::RowStore(3, rows));
         view.rebuild(nullptr, {});
         view.resetCursor();
         return view;
@@ -89,7 +89,7 @@ private Q_SLOTS:
         const auto key = [&](qint64 id) { return db::sortKey(surnames.value(int(id) - 1)); };
         for (const bool descending : {false, true}) {
             RowView view;
-            view.reset(columns(), rows);
+            view.reset(columns(), db::RowStore(3, rows));
             view.rebuild(nullptr, view.parseSort(descending ? "Cognome DESC" : "Cognome"));
             QList<qint64> order = expected;
             const auto less = [&](qint64 a, qint64 b) {
@@ -137,7 +137,7 @@ private Q_SLOTS:
         QCOMPARE(view.indexOfBookmark(zeta), -1);
         QCOMPARE(view.current(), 4);
         const RowView::Bookmark kept = view.currentBookmark();
-        view.reset(columns(), {row(1, "Nuovo")});
+        view.reset(columns(), db::RowStore(3, {row(1, "Nuovo")}));
         view.rebuild(nullptr, {});
         QCOMPARE(view.indexOfBookmark(kept), -1);
         view.clear();
