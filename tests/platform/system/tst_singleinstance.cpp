@@ -47,6 +47,7 @@ private:
     QString startHolder(QProcess &holder, const QString &mode = QStringLiteral("--hold"));
 
     QTemporaryDir m_runtime;
+    QTemporaryDir m_temp;
 };
 
 void TestSingleInstance::initTestCase()
@@ -56,6 +57,11 @@ void TestSingleInstance::initTestCase()
     qunsetenv("WAYLAND_DISPLAY");
     // The children inherit it, so the test never meets a real running copy.
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    // The fallback lock folder lies in the temporary folder: one of the
+    // test's own, so a suite run elsewhere on the machine at the same time
+    // never holds the lock this test takes over.
+    QVERIFY(m_temp.isValid());
+    qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
 }
 
 QString TestSingleInstance::startHolder(QProcess &holder, const QString &mode)
