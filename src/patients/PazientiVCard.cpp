@@ -630,11 +630,10 @@ qint64 VCardImport::insertPatient()
             values.append(false);
         }
     }
+    const QString columns = quotedNames(names).join(QLatin1Char(','));
     const QString marks = QStringLiteral("?,").repeated(names.size()).chopped(1);
     const db::Engine &engine = *m_connection.engine();
-    writeRow(engine,
-             QStringLiteral("insert into Pazienti (%1) values (%2)").arg(quotedNames(names).join(QLatin1Char(',')), marks),
-             values);
+    writeRow(engine, QStringLiteral("insert into Pazienti (%1) values (%2)").arg(columns, marks), values);
     return engine.lastInsertId();
 }
 

@@ -302,7 +302,8 @@ private Q_SLOTS:
             << "update Pazienti set DataNascita = '1980-02-01 00:00:00' where Id = 1" << rossi << 0 << "Rossi"
             << "Rossi Anna - 01/02/1980" << "nuova";
         QTest::newRow("stored fiscal code")
-            << "update Pazienti set CodFiscale = 'RSSNNA80B41H501X', DataNascita = '1980-02-01 00:00:00' where Id = 1"
+            << "update Pazienti set CodFiscale = 'RSSNNA80B41H501X', DataNascita = '1980-02-01 00:00:00'"
+               " where Id = 1"
             << rossi << 0 << "Rossi" << "Rossi Anna - RSSNNA80B41H501X" << "nuova";
         QTest::newRow("patient added by the same file")
             << "select 1"
