@@ -9,7 +9,6 @@
 #include "platform/UserError.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
-#include "platform/db/Engine.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/MessageService.h"
 
@@ -596,13 +595,10 @@ void setDisplayNames(PatientRow &row, const QHash<QString, QString> &stored)
 
 // Runs one write of a patient with its values bound; the engine's refusal
 // says, as a form's save does, that the record was not saved.
-void writeRow(const db::Engine &engine, const QString &sql, const QVariantList &values)
+void writeRow(db::Connection &connection, const QString &sql, const QVariantList &values)
 {
     try {
-        db::Statement write(engine, sql);
-        for (qsizetype i = 0; i < values.size(); ++i)
-            write.bind(int(i) + 1, values.at(i));
-        write.run();
+        connection.executeBound(sql, values);
     } catch (const db::Error &e) {
         throw db::Error(QStringLiteral("Impossibile salvare il record: %1").arg(e.message()));
     }
@@ -632,9 +628,8 @@ qint64 VCardImport::insertPatient()
     }
     const QString columns = quotedNames(names).join(QLatin1Char(','));
     const QString marks = QStringLiteral("?,").repeated(names.size()).chopped(1);
-    const db::Engine &engine = *m_connection.engine();
-    writeRow(engine, QStringLiteral("insert into Pazienti (%1) values (%2)").arg(columns, marks), values);
-    return engine.lastInsertId();
+    writeRow(m_connection, QStringLiteral("insert into Pazienti (%1) values (%2)").arg(columns, marks), values);
+    return m_connection.lastInsertId();
 }
 
 // The card's values over the stored patient; the columns the card leaves
@@ -644,32 +639,27 @@ qint64 VCardImport::insertPatient()
 // another workstation removed.
 void VCardImport::updatePatient(qint64 key)
 {
-    const db::Engine &engine = *m_connection.engine();
-    QHash<QString, QString> stored;
-    {
-        db::Statement read(engine,
-                           QStringLiteral("select Cognome, Nome, CodFiscale, DataNascita from Pazienti where Id = ?"));
-        read.bind(1, key);
-        if (!read.step()) {
-            insertPatient();
-            return;
-        }
-        const auto cell = [&](int column) {
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(read.get(), column));
-            return text ? QString::fromUtf8(text) : QString();
-        };
-        stored.insert(QStringLiteral("Cognome"), cell(0));
-        stored.insert(QStringLiteral("Nome"), cell(1));
-        stored.insert(QStringLiteral("CodFiscale"), cell(2));
-        const QString born = cell(3);
-        const QDateTime date = db::parseStoredDate(born);
-        stored.insert(QStringLiteral("DataNascita"),
-                      date.isValid() ? db::valueToText(date, m_columns.kind(QStringLiteral("DataNascita"))) : born);
+    const db::FieldKind birthKind = m_columns.kind(QStringLiteral("DataNascita"));
+    const std::optional<db::Row> found = m_connection.firstRowBound(
+        QStringLiteral("select Cognome, Nome, CodFiscale, DataNascita from Pazienti where Id = ?"), {key},
+        {db::FieldKind::Text, db::FieldKind::Text, db::FieldKind::Text, birthKind});
+    if (!found) {
+        insertPatient();
+        return;
     }
+    const db::Row &cells = *found;
+    QHash<QString, QString> stored;
+    stored.insert(QStringLiteral("Cognome"), cells[0].toString());
+    stored.insert(QStringLiteral("Nome"), cells[1].toString());
+    stored.insert(QStringLiteral("CodFiscale"), cells[2].toString());
+    // A date shows as the form shows it; junk text in the column as it is.
+    stored.insert(QStringLiteral("DataNascita"), cells[3].typeId() == QMetaType::QDateTime
+                                                     ? db::valueToText(cells[3], birthKind)
+                                                     : cells[3].toString());
     setDisplayNames(m_row, stored);
     QVariantList values = m_row.values();
     values.append(key);
-    writeRow(engine,
+    writeRow(m_connection,
              QStringLiteral("update Pazienti set %1 = ? where Id = ?")
                  .arg(quotedNames(m_row.names()).join(QStringLiteral(" = ?, "))),
              values);

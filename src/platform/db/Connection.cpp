@@ -196,6 +196,45 @@ int Connection::executeNative(const QString &sqliteSql)
     return openEngine().execute(sqliteSql);
 }
 
+namespace {
+
+void bindAll(Statement &statement, const QVariantList &values)
+{
+    for (qsizetype i = 0; i < values.size(); ++i)
+        statement.bind(int(i) + 1, values.at(i));
+}
+
+} // namespace
+
+int Connection::executeBound(const QString &sqliteSql, const QVariantList &values)
+{
+    const Engine &engine = openEngine();
+    Statement statement(engine, sqliteSql);
+    bindAll(statement, values);
+    statement.run();
+    return engine.changes();
+}
+
+std::optional<Row> Connection::firstRowBound(const QString &sqliteSql, const QVariantList &values,
+                                             const std::vector<FieldKind> &kinds)
+{
+    Statement statement(openEngine(), sqliteSql);
+    bindAll(statement, values);
+    if (!statement.step())
+        return std::nullopt;
+    if (int(kinds.size()) != statement.columnCount())
+        throw Error(QStringLiteral("La query dà %1 colonne, non %2.").arg(statement.columnCount()).arg(kinds.size()));
+    RowFormat format(kinds, std::vector<char>(kinds.size(), 1));
+    Row row(kinds.size());
+    statement.readRow(row, format);
+    return row;
+}
+
+qint64 Connection::lastInsertId() const
+{
+    return openEngine().lastInsertId();
+}
+
 void Connection::BeginTrans()
 {
     executeNative(QStringLiteral("BEGIN IMMEDIATE"));

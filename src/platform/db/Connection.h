@@ -1,14 +1,24 @@
 #pragma once
 
+#include "platform/db/FieldKind.h"
+#include "platform/db/Row.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVariantList>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace db {
 
 class Dataset;
 class Engine;
+
+// A table or column name quoted for the engine's own SQL (the texts that
+// executeNative, executeBound and firstRowBound take).
+QString quoteName(const QString &name);
 
 // The parts of a Jet-style connection string that this edition uses.
 struct ConnectionProperties {
@@ -58,6 +68,18 @@ public:
     void ExecuteScript(const QString &jetScript);
     // Runs SQLite SQL as it stands (the layer's own statements).
     int executeNative(const QString &sqliteSql);
+    // Runs one SQLite statement with its values bound in order, never
+    // written into the text, so the prepared statement is kept for the
+    // next run of the same text (an import's per-record writes); the rows
+    // it changed. Throws db::Error with the engine's message.
+    int executeBound(const QString &sqliteSql, const QVariantList &values);
+    // The first row of one SQLite query with its values bound, each cell as
+    // the value type of its column's kind in `kinds` (a cell its kind
+    // cannot hold stays as text); nothing when the query gives no row.
+    std::optional<Row> firstRowBound(const QString &sqliteSql, const QVariantList &values,
+                                     const std::vector<FieldKind> &kinds);
+    // The counter the connection's last insert gave.
+    qint64 lastInsertId() const;
 
     // Transactions span every dataset and command of the connection.
     void BeginTrans();

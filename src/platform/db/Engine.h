@@ -5,6 +5,7 @@
 // cells. Only the layer's own sources include this header; the forms see
 // Connection and Dataset.
 
+#include "platform/db/Connection.h"
 #include "platform/db/EngineError.h"
 #include "platform/db/FieldKind.h"
 #include "platform/db/Row.h"
@@ -107,8 +108,5 @@ QDateTime parseStoredDate(const QString &text);
 bool looksLikeStoredDate(const QVariant &value);
 // The stored text of a date value.
 QString storedDateText(const QDateTime &value);
-
-// A name quoted for the engine's SQL.
-QString quoteName(const QString &name);
 
 } // namespace db

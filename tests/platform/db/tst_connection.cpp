@@ -78,6 +78,40 @@ private Q_SLOTS:
         QVERIFY(connection.Connected());
         QCOMPARE(connection.databasePath(), folder + QStringLiteral("archivio.mdb"));
     }
+
+    // Values travel bound, never inside the text: an apostrophe or a
+    // semicolon in a value is data. A row comes back in its columns' kinds,
+    // junk in a date column as the text it is.
+    void boundStatementsKeepValuesAsData()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("archivio.mdb"));
+        CreateSystemDatabase(path);
+        db::createWorkgroupFile(dir.filePath(QStringLiteral("zor.mdw")), Account, Account);
+        db::Connection connection;
+        connection.setConnectionString(programString(path, dir.path() + QLatin1Char('/')));
+        connection.Open();
+
+        const QString surname = QStringLiteral("D'Amico'); delete from Pazienti; --");
+        QCOMPARE(connection.executeBound(QStringLiteral("insert into Pazienti (Cognome, DataNascita) values (?, ?)"),
+                                         {surname, QStringLiteral("1980-05-12 00:00:00")}),
+                 1);
+        const qint64 first = connection.lastInsertId();
+        connection.executeBound(QStringLiteral("insert into Pazienti (Cognome, DataNascita) values (?, ?)"),
+                                {QStringLiteral("Rossi"), QStringLiteral("non una data")});
+        const std::vector<db::FieldKind> kinds{db::FieldKind::Text, db::FieldKind::DateTime};
+        const QString read = QStringLiteral("select Cognome, DataNascita from Pazienti where Id = ?");
+
+        const std::optional<db::Row> stored = connection.firstRowBound(read, {first}, kinds);
+        QVERIFY(stored);
+        QCOMPARE((*stored)[0].toString(), surname);
+        QCOMPARE((*stored)[1].toDateTime().date(), QDate(1980, 5, 12));
+        const std::optional<db::Row> junk = connection.firstRowBound(read, {first + 1}, kinds);
+        QVERIFY(junk);
+        QCOMPARE((*junk)[1], QVariant(QStringLiteral("non una data")));
+        QVERIFY(!connection.firstRowBound(read, {first + 2}, kinds));
+        QVERIFY_THROWS_EXCEPTION(db::Error, connection.firstRowBound(read, {first}, {db::FieldKind::Text}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestConnection)
