@@ -9,6 +9,7 @@
 #include "platform/UserError.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Engine.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/MessageService.h"
 
@@ -245,6 +246,77 @@ private:
     bool m_loaded = false;
 };
 
+// The patient columns as the register defines them, read once per
+// import: each value is converted and measured as a bound box would do.
+class PatientColumns {
+public:
+    explicit PatientColumns(db::Connection &connection)
+    {
+        db::Dataset empty(&connection);
+        empty.SQL().Add(QStringLiteral("select * from Pazienti where Id = 0"));
+        empty.Open();
+        for (int i = 0; i < empty.FieldCount(); ++i) {
+            const db::Field &field = *empty.Fields(i);
+            m_columns.insert(field.FieldName(), {field.Kind(), field.Size()});
+            // A new row's yes/no boxes start unticked, as a form's new record.
+            if (field.Kind() == db::FieldKind::YesNo && !field.ReadOnly())
+                m_unticked.append(field.FieldName());
+        }
+    }
+    db::FieldKind kind(const QString &column) const { return m_columns.value(column).kind; }
+    int size(const QString &column) const { return m_columns.value(column).size; }
+    const QStringList &unticked() const { return m_unticked; }
+
+private:
+    struct Column {
+        db::FieldKind kind = db::FieldKind::Text;
+        int size = 0;
+    };
+    QHash<QString, Column> m_columns;
+    QStringList m_unticked;
+};
+
+// The columns a card sets on one patient, in the order set, each value
+// converted to its column's kind.
+class PatientRow {
+public:
+    explicit PatientRow(const PatientColumns &columns) : m_columns(columns) {}
+    void clear()
+    {
+        m_names.clear();
+        m_values.clear();
+    }
+    void set(const QString &column, const QVariant &value)
+    {
+        QVariant converted;
+        try {
+            converted = db::convertToKind(value, m_columns.kind(column));
+        } catch (const db::Error &e) {
+            throw db::FieldError(column, e.message());
+        }
+        const qsizetype at = m_names.indexOf(column);
+        if (at >= 0) {
+            m_values[at] = std::move(converted);
+            return;
+        }
+        m_names.append(column);
+        m_values.append(std::move(converted));
+    }
+    bool has(const QString &column) const { return m_names.contains(column); }
+    // The value as the patient card shows it.
+    QString text(const QString &column) const
+    {
+        return db::valueToText(m_values.value(m_names.indexOf(column)), m_columns.kind(column));
+    }
+    const QStringList &names() const { return m_names; }
+    const QVariantList &values() const { return m_values; }
+
+private:
+    const PatientColumns &m_columns;
+    QStringList m_names;
+    QVariantList m_values;
+};
+
 class VCardImport {
 public:
     VCardImport(QWidget *owner, int cards);
@@ -265,6 +337,8 @@ private:
     void writePatient(const Vcard4 &card, const QDate &birth, int number);
     void setText(const char *field, const QString &value, const Vcard4 &card, int number);
     void setMunicipality(const QString &name, const Vcard4 &card, int number);
+    qint64 insertPatient();
+    void updatePatient(qint64 key);
     qint64 categoryKey(const QString &name);
     void beginWrites();
     void commitWrites();
@@ -272,9 +346,8 @@ private:
 
     QWidget *m_owner;
     db::Connection &m_connection;
-    db::Dataset m_patient;     // the patient a card updates
-    db::Dataset m_newPatients; // the patients the block's cards add
-    db::Dataset *m_target = &m_patient;
+    PatientColumns m_columns;
+    PatientRow m_row; // what the card being imported writes
     QList<LocalPatient> m_candidates;
     QList<LocalPatient> m_added;
     NameKeys m_municipalities;
@@ -285,8 +358,7 @@ private:
 };
 
 VCardImport::VCardImport(QWidget *owner, int cards)
-    : m_owner(owner), m_connection(form_DB->Connessione), m_patient(&form_DB->Connessione),
-      m_newPatients(&form_DB->Connessione),
+    : m_owner(owner), m_connection(form_DB->Connessione), m_columns(form_DB->Connessione), m_row(m_columns),
       m_progress(QStringLiteral("Importazione dei pazienti dalle schede vCard..."), QString(), 0, cards, owner)
 {
     const db::Dataset &options = form_DB->TableOpzioni;
@@ -334,8 +406,6 @@ void VCardImport::run(const QList<Vcard4> &cards)
             try {
                 importCard(card, i + 1);
             } catch (const UserError &error) {
-                if (m_target->State() == db::DatasetState::Edit || m_target->State() == db::DatasetState::Insert)
-                    m_target->Cancel();
                 note(card, i + 1, error.message());
             }
         }
@@ -354,23 +424,14 @@ void VCardImport::importCard(const Vcard4 &card, int number)
     if (duplicate.key > 0 && skipsDuplicate(card, birth, duplicate))
         return;
     beginWrites();
-    if (duplicate.key > 0) {
-        m_target = &m_patient;
-        m_patient.Close();
-        m_patient.SQL().setText(QStringLiteral("select * from Pazienti where Id = ") + QString::number(duplicate.key));
-        m_patient.Open();
-        m_patient.Edit();
-    } else {
-        m_target = &m_newPatients;
-        m_newPatients.Insert();
-    }
+    m_row.clear();
     writePatient(card, birth, number);
-    m_target->Post();
-    if (duplicate.key == 0) {
-        // Later cards of the block can stand for the patient just added.
-        m_added.append({m_newPatients.FieldByName(QStringLiteral("Id"))->AsLargeInt(), card.FamilyName,
-                        card.GivenName, birth});
+    if (duplicate.key > 0) {
+        updatePatient(duplicate.key);
+        return;
     }
+    // Later cards of the block can stand for the patient just added.
+    m_added.append({insertPatient(), card.FamilyName, card.GivenName, birth});
 }
 
 // The conditions of the patients a card can stand for: the one whose key
@@ -400,8 +461,7 @@ QStringList duplicateConditions(const Vcard4 &card, const QDate &birth)
 
 // Reads, in one query, every patient the cards from `start` to `end` can
 // stand for; each card is then matched among these rows and the patients
-// the block adds. The patients added are written through a dataset that
-// starts empty for each block.
+// the block adds.
 void VCardImport::openCandidates(const QList<Vcard4> &cards, int start, int end)
 {
     QStringList conditions;
@@ -421,9 +481,6 @@ void VCardImport::openCandidates(const QList<Vcard4> &cards, int start, int end)
                              born.typeId() == QMetaType::QDateTime ? born.toDateTime().date() : QDate()});
     }
     m_added.clear();
-    m_newPatients.Close();
-    m_newPatients.SQL().setText(QStringLiteral("select * from Pazienti where Id = 0"));
-    m_newPatients.Open();
 }
 
 // The first patient (by key) of the block's candidates and additions that
@@ -478,13 +535,14 @@ void VCardImport::setText(const char *field, const QString &value, const Vcard4 
 {
     if (value.isEmpty())
         return;
-    db::Field *target = m_target->FieldByName(QLatin1String(field));
-    if (target->Size() > 0 && value.size() > target->Size())
+    const QString column = QLatin1String(field);
+    const int size = m_columns.size(column);
+    if (size > 0 && value.size() > size)
         note(card, number, QStringLiteral("%1 di %2 caratteri, più dei %3 del campo: conservato per intero")
-                               .arg(QLatin1String(field))
+                               .arg(column)
                                .arg(value.size())
-                               .arg(target->Size()));
-    target->SetAsString(value);
+                               .arg(size));
+    m_row.set(column, value);
 }
 
 // A municipality of the register gives its key, its name as the register
@@ -496,9 +554,9 @@ void VCardImport::setMunicipality(const QString &name, const Vcard4 &card, int n
         m_municipalities.load(QStringLiteral("SELECT ID, Comune, Provincia FROM Comuni ORDER BY ID"));
     const NameKeys::Entry *found = m_municipalities.find(name);
     setText("Comune", found ? found->name : name, card, number);
-    m_target->FieldByName(QStringLiteral("Comune_id"))->SetValue(found ? QVariant(found->key) : QVariant());
+    m_row.set(QStringLiteral("Comune_id"), found ? QVariant(found->key) : QVariant());
     if (found && !found->province.isEmpty())
-        m_target->FieldByName(QStringLiteral("Provincia"))->SetAsString(found->province);
+        m_row.set(QStringLiteral("Provincia"), found->province);
 }
 
 void VCardImport::writePatient(const Vcard4 &card, const QDate &birth, int number)
@@ -507,7 +565,7 @@ void VCardImport::writePatient(const Vcard4 &card, const QDate &birth, int numbe
     setText("Cognome", card.FamilyName, card, number);
     setText("Nome", card.GivenName, card, number);
     if (birth.isValid())
-        m_target->FieldByName(QStringLiteral("DataNascita"))->SetAsDateTime(db::naiveDateTime(birth));
+        m_row.set(QStringLiteral("DataNascita"), db::naiveDateTime(birth));
     setText("Telefono", homeOrWork(card.TelHome1, card.TelWork1), card, number);
     setText("Cellulare", homeOrWork(card.CellHome1, card.CellWork1), card, number);
     setText("EMail", homeOrWork(card.EmailHome1, card.EmailWork1), card, number);
@@ -520,12 +578,101 @@ void VCardImport::writePatient(const Vcard4 &card, const QDate &birth, int numbe
     setText("Fax", homeOrWork(card.FaxHome, card.FaxWork), card, number);
     setText("Note", card.Note, card, number);
     if (!card.Categories.isEmpty())
-        m_target->FieldByName(QStringLiteral("Categoria_ID"))->SetValue(categoryKey(card.Categories));
+        m_row.set(QStringLiteral("Categoria_ID"), categoryKey(card.Categories));
+}
+
+// The names lists and documents show, from the card's values and, for what
+// the card leaves out, the patient's stored ones (`stored` holds the
+// columns' texts; empty for a new patient).
+void setDisplayNames(PatientRow &row, const QHash<QString, QString> &stored)
+{
+    const auto text = [&](const QString &column) { return row.has(column) ? row.text(column) : stored.value(column); };
     const PatientDisplayNames names =
-        BuildPatientDisplayNames(FieldText(*m_target, "Cognome"), FieldText(*m_target, "Nome"),
-                                 FieldText(*m_target, "CodFiscale"), FieldText(*m_target, "DataNascita"));
-    m_target->FieldByName(QStringLiteral("NominativoDocumenti"))->SetAsString(names.NominativoDocumenti);
-    m_target->FieldByName(QStringLiteral("NominativoVisualizzato"))->SetAsString(names.NominativoVisualizzato);
+        BuildPatientDisplayNames(text(QStringLiteral("Cognome")), text(QStringLiteral("Nome")),
+                                 text(QStringLiteral("CodFiscale")), text(QStringLiteral("DataNascita")));
+    row.set(QStringLiteral("NominativoDocumenti"), names.NominativoDocumenti);
+    row.set(QStringLiteral("NominativoVisualizzato"), names.NominativoVisualizzato);
+}
+
+// Runs one write of a patient with its values bound; the engine's refusal
+// says, as a form's save does, that the record was not saved.
+void writeRow(const db::Engine &engine, const QString &sql, const QVariantList &values)
+{
+    try {
+        db::Statement write(engine, sql);
+        for (qsizetype i = 0; i < values.size(); ++i)
+            write.bind(int(i) + 1, values.at(i));
+        write.run();
+    } catch (const db::Error &e) {
+        throw db::Error(QStringLiteral("Impossibile salvare il record: %1").arg(e.message()));
+    }
+}
+
+QStringList quotedNames(const QStringList &names)
+{
+    QStringList quoted;
+    quoted.reserve(names.size());
+    for (const QString &name : names)
+        quoted.append(db::quoteName(name));
+    return quoted;
+}
+
+// The new patient's key. The statement for one set of columns is prepared
+// once by the engine and kept for the cards that fill the same columns.
+qint64 VCardImport::insertPatient()
+{
+    setDisplayNames(m_row, {});
+    QStringList names = m_row.names();
+    QVariantList values = m_row.values();
+    for (const QString &unticked : m_columns.unticked()) {
+        if (!names.contains(unticked)) {
+            names.append(unticked);
+            values.append(false);
+        }
+    }
+    const QString columns = quotedNames(names).join(QLatin1Char(','));
+    const QString marks = QStringLiteral("?,").repeated(names.size()).chopped(1);
+    const db::Engine &engine = *m_connection.engine();
+    writeRow(engine, QStringLiteral("insert into Pazienti (%1) values (%2)").arg(columns, marks), values);
+    return engine.lastInsertId();
+}
+
+// The card's values over the stored patient; the columns the card leaves
+// out keep theirs. The patient is read in the transaction that writes it,
+// so nothing another workstation saves comes in between. One removed
+// meanwhile comes back as a new patient, as a form's save of a record
+// another workstation removed.
+void VCardImport::updatePatient(qint64 key)
+{
+    const db::Engine &engine = *m_connection.engine();
+    QHash<QString, QString> stored;
+    {
+        db::Statement read(engine,
+                           QStringLiteral("select Cognome, Nome, CodFiscale, DataNascita from Pazienti where Id = ?"));
+        read.bind(1, key);
+        if (!read.step()) {
+            insertPatient();
+            return;
+        }
+        const auto cell = [&](int column) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(read.get(), column));
+            return text ? QString::fromUtf8(text) : QString();
+        };
+        stored.insert(QStringLiteral("Cognome"), cell(0));
+        stored.insert(QStringLiteral("Nome"), cell(1));
+        stored.insert(QStringLiteral("CodFiscale"), cell(2));
+        const QString born = cell(3);
+        const QDateTime date = db::parseStoredDate(born);
+        stored.insert(QStringLiteral("DataNascita"),
+                      date.isValid() ? db::valueToText(date, m_columns.kind(QStringLiteral("DataNascita"))) : born);
+    }
+    setDisplayNames(m_row, stored);
+    QVariantList values = m_row.values();
+    values.append(key);
+    writeRow(engine,
+             QStringLiteral("update Pazienti set %1 = ? where Id = ?")
+                 .arg(quotedNames(m_row.names()).join(QStringLiteral(" = ?, "))),
+             values);
 }
 
 // The category of that name; a new one (with no colour) when there is none.

@@ -286,6 +286,51 @@ private Q_SLOTS:
         verifyListRestored();
     }
 
+    // An update writes the card's values only: the display names take what
+    // the card leaves out from the stored patient, also from a patient the
+    // same file added a few cards before.
+    void updateKeepsWhatTheCardLeavesOut_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("cards");
+        QTest::addColumn<int>("added");
+        QTest::addColumn<QString>("surname");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("note");
+        const QString rossi = "BEGIN:VCARD\nN:Rossi;Anna;;;\nNOTE:nuova\nEND:VCARD\n";
+        QTest::newRow("stored birth date")
+            << "update Pazienti set DataNascita = '1980-02-01 00:00:00' where Id = 1" << rossi << 0 << "Rossi"
+            << "Rossi Anna - 01/02/1980" << "nuova";
+        QTest::newRow("stored fiscal code")
+            << "update Pazienti set CodFiscale = 'RSSNNA80B41H501X', DataNascita = '1980-02-01 00:00:00'"
+               " where Id = 1"
+            << rossi << 0 << "Rossi" << "Rossi Anna - RSSNNA80B41H501X" << "nuova";
+        QTest::newRow("patient added by the same file")
+            << "select 1"
+            << "BEGIN:VCARD\nN:Nuovo;Uno;;;\nBDAY:19700101\nNOTE:prima\nEND:VCARD\n"
+               "BEGIN:VCARD\nN:Nuovo;Uno;;;\nNOTE:seconda\nEND:VCARD\n"
+            << 1 << "Nuovo" << "Nuovo Uno - 01/01/1970" << "seconda";
+    }
+    void updateKeepsWhatTheCardLeavesOut()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, cards);
+        QFETCH(int, added);
+        QFETCH(QString, surname);
+        QFETCH(QString, shown);
+        QFETCH(QString, note);
+        f->exec(setup);
+        setPolicy(2);
+        const int before = storedPatients();
+        importText(cards.toUtf8());
+        QCOMPARE(storedPatients(), before + added);
+        const QString where = QStringLiteral(" from Pazienti where Cognome = '%1'").arg(surname);
+        QCOMPARE(stored("select NominativoVisualizzato" + where), shown);
+        QCOMPARE(stored("select Note" + where), note);
+        QVERIFY(f->shownMessages().isEmpty());
+        verifyListRestored();
+    }
+
     // A card of another office whose UID holds the key of a different
     // patient here: the question names the patient who would be changed.
     void theQuestionNamesTheLocalPatient()
