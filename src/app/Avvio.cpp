@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <future>
 
 namespace {
 
@@ -215,13 +216,20 @@ void Avvio::readDatabasePath()
     notify(m_ui.showDatabasePath, DatabasePath);
 }
 
+// A new workgroup file is made while the database is: its two slow hashes
+// need nothing of the database, and a fresh installation waits for the
+// longer of the two instead of both one after the other.
 void Avvio::createDefaultDatabase(const QString &account)
 {
-    CreateSystemDatabase(DatabasePath);
     const QString workgroup = DatabaseFolder(DatabasePath) + QStringLiteral("zor.mdw");
+    std::future<void> workgroupMade;
     // Other workstations may already use the accounts of an existing file.
     if (!QFileInfo::exists(workgroup))
-        db::createWorkgroupFile(workgroup, account, account);
+        workgroupMade = std::async(std::launch::async,
+                                   [workgroup, account] { db::createWorkgroupFile(workgroup, account, account); });
+    CreateSystemDatabase(DatabasePath);
+    if (workgroupMade.valid())
+        workgroupMade.get();
 }
 
 void Avvio::checkHelpFile()

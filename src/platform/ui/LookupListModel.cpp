@@ -91,6 +91,7 @@ void LookupListModel::reload()
     m_distinguishingIndex = fieldIndex(m_distinguishingField);
     m_indexed = false;
     m_duplicatesKnown = false;
+    m_askedText = QString();
     endResetModel();
 }
 
@@ -136,8 +137,7 @@ QVariant LookupListModel::data(const QModelIndex &index, int role) const
     const QString text = listText(index.row());
     if (m_distinguishingIndex < 0)
         return text;
-    buildDuplicates();
-    if (m_textCounts.value(db::foldCase(text)) < 2)
+    if (rowsShowing(text) < 2)
         return text;
     const QString beside = m_dataset->valueAt(index.row(), m_distinguishingIndex).toString();
     return beside.isEmpty() ? text : text + QStringLiteral(" (") + beside + QLatin1Char(')');
@@ -156,6 +156,28 @@ void LookupListModel::buildDuplicates() const
     for (int row = 0, rows = rowCount(); row < rows; ++row)
         ++m_textCounts[db::foldCase(listText(row))];
     m_duplicatesKnown = true;
+}
+
+// A list that opens asks the text of the row its box stands on, and only
+// that one until the box is seen: that text is counted by itself (up to the
+// second row showing it), so a box over the municipalities that nobody has
+// opened yet costs no table of all their names. The table is built when
+// another text is asked, as the list is shown.
+int LookupListModel::rowsShowing(const QString &text) const
+{
+    if (m_duplicatesKnown)
+        return m_textCounts.value(db::foldCase(text));
+    if (m_askedText.isNull()) {
+        m_askedTextRows = 0;
+        for (int row = 0, rows = rowCount(); row < rows && m_askedTextRows < 2; ++row)
+            if (listText(row).compare(text, Qt::CaseInsensitive) == 0)
+                ++m_askedTextRows;
+        m_askedText = text.isNull() ? QStringLiteral("") : text;
+    }
+    if (m_askedText.compare(text, Qt::CaseInsensitive) == 0)
+        return m_askedTextRows;
+    buildDuplicates();
+    return m_textCounts.value(db::foldCase(text));
 }
 
 // Built from the last row up, so that each key's entry ends on its first

@@ -55,6 +55,7 @@ private:
     int fieldIndex(const QString &name) const;
     void buildIndex() const;
     void buildDuplicates() const;
+    int rowsShowing(const QString &text) const;
     int firstRowOf(const QVariant &key, bool *stale) const;
     int headOf(const QVariant &value) const;
     bool chainHolds(int head, int row) const;
@@ -74,9 +75,12 @@ private:
     mutable QHash<QString, int> m_textRows;
     mutable std::vector<int> m_nextSameKey;
 
-    // Folded list texts shown by more than one row.
+    // How many rows show each folded list text; before that table is
+    // built, the rows of the one text asked so far (null: none asked).
     mutable bool m_duplicatesKnown = false;
     mutable QHash<QString, int> m_textCounts;
+    mutable QString m_askedText;
+    mutable int m_askedTextRows = 0;
 };
 
 } // namespace ui

@@ -88,6 +88,38 @@ private Q_SLOTS:
         QCOMPARE(f.people.FieldByName(QStringLiteral("Comune"))->AsString(), QStringLiteral("Calliano"));
     }
 
+    // The row a list opens on is told apart from its namesakes (letter case
+    // aside) before anything else of the list is asked, as after; a name
+    // alone in the list as it stands shows bare.
+    void namesakesAreToldApartFromTheFirstRowAsked()
+    {
+        Towns f;
+        f.database.exec(QStringLiteral("insert into ProvaComuni (Comune, Provincia) values ('ÈRBA', 'LC');"));
+        f.towns.Requery();
+        f.towns.setFiltered(true);
+        const struct {
+            const char *sort;
+            const char *filter;
+            QString first;
+            QString last;
+        } cases[] = {
+            {"Provincia", "", QStringLiteral("Calliano (AT)"), QStringLiteral("Calliano (TN)")},
+            {"Provincia", "Provincia >= 'CO'", QStringLiteral("Èrba (CO)"), QStringLiteral("Calliano")},
+            {"Provincia DESC", "Provincia <= 'RM'", QStringLiteral("Roma"), QStringLiteral("Calliano")},
+        };
+        for (const auto &c : cases) {
+            f.towns.setSort(QString::fromLatin1(c.sort));
+            f.towns.setFilter(QString::fromUtf8(c.filter));
+            DBLookupComboBox box;
+            box.setListSource(&f.townsSource);
+            box.setKeyField(QStringLiteral("Comune"));
+            box.setListField(QStringLiteral("Comune"));
+            box.setDistinguishingField(QStringLiteral("Provincia"));
+            QCOMPARE(box.itemText(0), c.first);
+            QCOMPARE(box.itemText(box.count() - 1), c.last);
+        }
+    }
+
     // The index follows the list: a new sort or filter, a renamed key, a
     // new row, a requery.
     void keysAreFoundAfterTheListChanges()
