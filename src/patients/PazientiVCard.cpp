@@ -73,11 +73,26 @@ QString patientCard(const QVariant *row)
 
 // The cards of the patients, in the order of their keys in `ids`; a patient
 // no longer there adds nothing.
-QString patientCards(const QList<qint64> &ids)
+// A progress window over the owner for work on every patient of a choice,
+// shown only when the work lasts. Every patient is taken or named at the
+// end: there is nothing to stop halfway.
+void setUpProgress(QProgressDialog &progress, const QString &title)
 {
+    progress.setWindowTitle(title);
+    progress.setCancelButton(nullptr);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+}
+
+QString patientCards(QWidget *owner, const QList<qint64> &ids)
+{
+    QProgressDialog progress(QStringLiteral("Esportazione dei pazienti in schede vCard..."), QString(), 0,
+                             int(ids.size()), owner);
+    setUpProgress(progress, QStringLiteral("Esportazione vCard"));
     QHash<qint64, QString> cards;
     cards.reserve(ids.size());
     for (qsizetype from = 0; from < ids.size(); from += PatientsPerQuery) {
+        progress.setValue(int(from));
         QStringList keys;
         for (const qint64 id : ids.mid(from, PatientsPerQuery))
             keys.append(QString::number(id));
@@ -367,12 +382,7 @@ VCardImport::VCardImport(QWidget *owner, int cards)
     patients.DisableControls();
     patients.setFiltered(true);
     m_owner->setCursor(Qt::WaitCursor);
-    // Every card is either imported or named at the end: there is nothing
-    // to stop halfway.
-    m_progress.setWindowTitle(QStringLiteral("Importazione vCard"));
-    m_progress.setCancelButton(nullptr);
-    m_progress.setWindowModality(Qt::WindowModal);
-    m_progress.setMinimumDuration(500);
+    setUpProgress(m_progress, QStringLiteral("Importazione vCard"));
 }
 
 // Whatever happened to the cards, the register is shown again, re-read.
@@ -746,7 +756,7 @@ void ExportPatientsVCard(QWidget *owner, ui::DBGrid &grid, const ui::FileDialogO
             ids.append(idOf.value(bookmark));
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-        cards = patientCards(ids);
+        cards = patientCards(owner, ids);
         if (patients.BookmarkValid(chosen.last()))
             patients.GotoBookmark(chosen.last());
     });
