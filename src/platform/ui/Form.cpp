@@ -88,9 +88,12 @@ void Form::ShowAsToolWindowOf(QWidget *owner)
 {
     if (windowType() != Qt::Tool)
         setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool);
+    // Both windows need their native handles; asked of a control instead of
+    // its window, winId() would make the control a native window of its own.
+    QWidget *ownerWindow = owner->window();
     winId();
-    owner->winId(); // makes sure both have their native windows
-    windowHandle()->setTransientParent(owner->window()->windowHandle());
+    ownerWindow->winId();
+    windowHandle()->setTransientParent(ownerWindow->windowHandle());
     Show();
 }
 
