@@ -241,8 +241,7 @@ public:
     }
     void moment(int column, const QDate &date, const QTime &time)
     {
-        constexpr qint64 UnixEpochJulianDay = 2440588;
-        m_rows.putMoment(column, (date.toJulianDay() - UnixEpochJulianDay) * 86400000 + time.msecsSinceStartOfDay());
+        m_rows.putMoment(column, (date.toJulianDay() - RowStore::UnixEpochJulianDay) * 86400000 + time.msecsSinceStartOfDay());
     }
     void bytes(int column, const char *data, int size) { m_rows.putValue(column, QByteArray(data, size)); }
 

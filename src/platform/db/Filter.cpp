@@ -374,9 +374,8 @@ protected:
     }
     std::optional<qint64> momentOf(const RowStore &rows, RowStore::Cell cell) const
     {
-        constexpr qint64 UnixEpochJulianDay = 2440588;
         if (cell.tag == RowStore::Tag::Moment)
-            return qint64(cell.bits) + UnixEpochJulianDay * 86400000;
+            return qint64(cell.bits) + RowStore::UnixEpochJulianDay * 86400000;
         return db::momentOf(rows.value(m_column, cell));
     }
 

@@ -127,9 +127,7 @@ void RowStore::putText(int column, QStringView text)
     quint64 offset = 0;
     char16_t *at = reserveText(cells, text.size(), offset);
     std::memcpy(at, text.utf16(), size_t(text.size()) * sizeof(char16_t));
-    const quint64 end = offset + quint64(text.size());
-    cells.textEnd = text.size() > TextBlockChars ? ((offset >> TextBlockShift) + 1) << TextBlockShift : end;
-    put(column, Tag::Text, (offset << LengthBits) | quint64(text.size()));
+    putTextCell(column, cells, offset, text.size());
 }
 
 // Decoded straight into the column's texts: no QString is made per cell.
@@ -156,6 +154,13 @@ void RowStore::putUtf8(int column, const char *utf8, qsizetype size)
                      decoder.appendToBuffer(reinterpret_cast<QChar *>(at), QByteArrayView(utf8, size)))
             - at;
     }
+    putTextCell(column, cells, offset, length);
+}
+
+// The cell of a text of `length` characters written at `offset`; a text
+// longer than a block has that block to itself, the next one starts anew.
+void RowStore::putTextCell(int column, ColumnCells &cells, quint64 offset, qsizetype length)
+{
     cells.textEnd = length > TextBlockChars ? ((offset >> TextBlockShift) + 1) << TextBlockShift
                                             : offset + quint64(length);
     put(column, Tag::Text, (offset << LengthBits) | quint64(length));

@@ -23,6 +23,8 @@ using Row = std::vector<QVariant>;
 class RowStore {
 public:
     enum class Tag : quint8 { Null, NullText, Text, Integer, Real, False, True, Moment, Aside };
+    // The Julian day of 1970-01-01, where a Moment's milliseconds start.
+    static constexpr qint64 UnixEpochJulianDay = 2440588;
     // A cell as stored: the tag and its payload (an integer, a double's
     // bits, milliseconds since 1970 UTC, or where a text lies).
     struct Cell {
@@ -103,6 +105,7 @@ private:
 
     void put(int column, Tag tag, quint64 bits);
     char16_t *reserveText(ColumnCells &cells, qsizetype size, quint64 &offset);
+    void putTextCell(int column, ColumnCells &cells, quint64 offset, qsizetype length);
     void putAside(int column, const QVariant &value);
 
     std::vector<ColumnCells> m_columns;

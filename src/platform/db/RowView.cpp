@@ -355,7 +355,6 @@ int RowView::locate(int column, const QVariant &wanted) const
     return -1;
 }
 
-
 void RowView::insertAt(int position, Row row)
 {
     const int storage = m_rows.rowCount();
