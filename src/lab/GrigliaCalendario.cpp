@@ -69,7 +69,7 @@ bool isCalendarDate(const QVariant &value)
     if (value.typeId() != QMetaType::QDateTime || !value.toDateTime().isValid())
         return false;
     const int year = value.toDateTime().date().year();
-    return year >= 1000 && year <= 9999;
+    return year >= db::FirstDateYear && year <= 9999;
 }
 
 // An entry as the user finds it in the list: its patient and its date.

@@ -71,8 +71,6 @@ QString patientCard(const QVariant *row)
     return WriteVCard(card);
 }
 
-// The cards of the patients, in the order of their keys in `ids`; a patient
-// no longer there adds nothing.
 // A progress window over the owner for work on every patient of a choice,
 // shown only when the work lasts. Every patient is taken or named at the
 // end: there is nothing to stop halfway.
@@ -84,6 +82,8 @@ void setUpProgress(QProgressDialog &progress, const QString &title)
     progress.setMinimumDuration(500);
 }
 
+// The cards of the patients, in the order of their keys in `ids`; a patient
+// no longer there adds nothing.
 QString patientCards(QWidget *owner, const QList<qint64> &ids)
 {
     QProgressDialog progress(QStringLiteral("Esportazione dei pazienti in schede vCard..."), QString(), 0,

@@ -1,7 +1,6 @@
 #include "core/codecs/ICalendar.h"
 
 #include "core/codecs/ContentLine.h"
-#include "core/codecs/VCard4.h"
 
 #include <optional>
 
@@ -65,15 +64,15 @@ QString WriteVEvent(iCal event)
     QString text;
     AppendContentLine(text, u"BEGIN:VEVENT");
     addProperty(text, "CREATED:", event.Created);
-    addProperty(text, "DESCRIPTION:", VCardEscape(event.Description));
+    addProperty(text, "DESCRIPTION:", EscapeText(event.Description));
     addProperty(text, "DTEND:", event.DtEnd);
     addProperty(text, "DTSTAMP:", event.DtStamp);
     addProperty(text, "DTSTART:", event.DtStart);
     addProperty(text, "LAST-MODIFIED:", event.LastModified);
-    addProperty(text, "LOCATION:", VCardEscape(event.Location));
+    addProperty(text, "LOCATION:", EscapeText(event.Location));
     addProperty(text, "PRIORITY:", event.Priority);
     addProperty(text, "SEQUENCE:", event.Sequence);
-    addProperty(text, "SUMMARY;LANGUAGE=it-IT:", VCardEscape(event.Summary));
+    addProperty(text, "SUMMARY;LANGUAGE=it-IT:", EscapeText(event.Summary));
     addProperty(text, "OPAQUE:", event.Opaque);
     addProperty(text, "UID:", event.Uid);
     text += QLatin1String("X-MICROSOFT-CDO-BUSYSTATUS:BUSY\r\n"

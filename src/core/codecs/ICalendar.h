@@ -25,7 +25,7 @@ struct iCal {
 // CR LF and folded past 75 octets, the properties in a fixed order (DTEND,
 // DTSTAMP, DTSTART) and six fixed Outlook lines before the end. The three
 // free texts (description, location, summary) are escaped as the standard
-// says (VCardEscape); the other values are written as given.
+// says (EscapeText); the other values are written as given.
 QString WriteVEvent(iCal event);
 
 // A date-time as the database keeps it, the local wall-clock time of this
