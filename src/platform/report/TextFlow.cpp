@@ -149,9 +149,10 @@ qsizetype TextFlow::Measured::cutOf(QStringView word, double room, bool atPunctu
     return fits;
 }
 
-bool TextFlow::breakSimple(QStringView paragraph, Measured &font, double width, std::vector<Line> &lines) const
+// `whole`: the paragraph's width, as measured to choose this way.
+bool TextFlow::breakSimple(QStringView paragraph, double whole, Measured &font, double width,
+                           std::vector<Line> &lines) const
 {
-    const double whole = font.simpleWidth(paragraph);
     if (whole <= width) {
         lines.push_back({paragraph.toString(), whole, true});
         return true;
@@ -239,8 +240,9 @@ bool TextFlow::breakText(const QString &text, Measured &font, double width, std:
 {
     bool unbroken = true;
     for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
-        const bool whole = font.simpleWidth(paragraph) >= 0 ? breakSimple(paragraph, font, width, lines)
-                                                             : breakShaped(paragraph, font, width, lines);
+        const double simple = font.simpleWidth(paragraph);
+        const bool whole = simple >= 0 ? breakSimple(paragraph, simple, font, width, lines)
+                                       : breakShaped(paragraph, font, width, lines);
         unbroken = whole && unbroken;
     }
     return unbroken;

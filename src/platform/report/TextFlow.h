@@ -69,7 +69,8 @@ private:
     Measured &measured(const TextStyle &style);
     // False when a word had to be broken inside.
     bool breakText(const QString &text, Measured &font, double width, std::vector<Line> &lines) const;
-    bool breakSimple(QStringView paragraph, Measured &font, double width, std::vector<Line> &lines) const;
+    bool breakSimple(QStringView paragraph, double whole, Measured &font, double width,
+                     std::vector<Line> &lines) const;
     bool breakShaped(const QString &paragraph, const Measured &font, double width, std::vector<Line> &lines) const;
     FlowedText placed(const std::vector<Line> &lines, Measured &font, const TextStyle &style, const QRectF &box,
                       bool canGrow, bool withRuns) const;
