@@ -10,6 +10,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpacerItem>
 #include <memory>
 
@@ -101,6 +102,21 @@ QString caseFreePattern(const QString &pattern)
             result += c;
     }
     return result;
+}
+
+// Puts a dialog in the middle of its owner's window when that is shown,
+// else of the screen, wherever the window manager would put it.
+void centreDialog(QDialog &dialog, const QWidget *owner)
+{
+    dialog.adjustSize();
+    const QWidget *window = owner ? owner->window() : nullptr;
+    QRect area;
+    if (window && window->isVisible())
+        area = window->frameGeometry();
+    else if (const QScreen *screen = window ? window->screen() : QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isValid())
+        dialog.move(area.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
 }
 
 } // namespace

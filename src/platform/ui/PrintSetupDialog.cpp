@@ -3,13 +3,11 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -75,19 +73,6 @@ void PrintSetupDialog::accept()
                                         optOrizzontale->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait,
                                         QMarginsF()));
     QDialog::accept();
-}
-
-void centreDialog(QDialog &dialog, const QWidget *owner)
-{
-    dialog.adjustSize();
-    const QWidget *window = owner ? owner->window() : nullptr;
-    QRect area;
-    if (window && window->isVisible())
-        area = window->frameGeometry();
-    else if (const QScreen *screen = window ? window->screen() : QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isValid())
-        dialog.move(area.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
 }
 
 } // namespace ui

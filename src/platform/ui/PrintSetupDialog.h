@@ -28,8 +28,4 @@ private:
     QPrinter &m_printer;
 };
 
-// Puts a dialog in the middle of its owner's window when that is shown,
-// else of the screen, wherever the window manager would put it.
-void centreDialog(QDialog &dialog, const QWidget *owner);
-
 } // namespace ui
