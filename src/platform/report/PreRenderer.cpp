@@ -293,6 +293,13 @@ QRectF boundsOf(const ObjectDef &object)
     return object.kind == ObjectKind::Line ? QRectF(object.line.p1(), object.line.p2()).normalized() : object.rect;
 }
 
+// Where a name of the template was found in the rows it was last read
+// from, so that it is looked up once for each row source.
+struct FoundColumn {
+    const RowSource *rows = nullptr;
+    int index = -1;
+};
+
 // A text of the template cut once into what it prints, line by line:
 // literal parts and references ("{Column}", "{?Parameter}"), the optional
 // parts ("[[...]]") apart. "[[...]]" prints only when a reference inside it
@@ -304,6 +311,9 @@ public:
         QString literal;
         QString name; // empty: a literal
         bool parameter = false;
+        // Where a column's name was last found: the renderer that cut the
+        // text keeps it, beside the name.
+        mutable FoundColumn column;
     };
 
     explicit FilledText(const QString &text)
@@ -371,11 +381,11 @@ private:
         std::vector<Piece> pieces;
         qsizetype last = 0;
         for (const QRegularExpressionMatch &match : referencePattern().globalMatch(text)) {
-            pieces.push_back({text.mid(last, match.capturedStart() - last), {}, false});
-            pieces.push_back({{}, match.captured(2), !match.captured(1).isEmpty()});
+            pieces.push_back({text.mid(last, match.capturedStart() - last), {}, false, {}});
+            pieces.push_back({{}, match.captured(2), !match.captured(1).isEmpty(), {}});
             last = match.capturedEnd();
         }
-        pieces.push_back({text.mid(last), {}, false});
+        pieces.push_back({text.mid(last), {}, false, {}});
         return pieces;
     }
 
@@ -451,7 +461,7 @@ public:
     {
         QStringList record;
         for (const ObjectDef *object : objects)
-            record.append(object->kind == ObjectKind::Field ? fieldText(*object, at) : expanded(object->text, at));
+            record.append(object->kind == ObjectKind::Field ? fieldText(*object, at) : expanded(*object, at));
         return record;
     }
 
@@ -601,23 +611,21 @@ private:
         return index;
     }
 
-    // `name` is the template's own text: its column is looked up once for
-    // each row source.
-    QString columnText(const QString &name, RowRef at, ValueFormat format = ValueFormat::Auto, int decimals = 2) const
+    // `found` is where `name` was last found, kept by the caller with the
+    // name itself.
+    static QString columnText(const QString &name, FoundColumn &found, RowRef at, ValueFormat format = ValueFormat::Auto,
+                              int decimals = 2)
     {
         if (!at.rows || at.row < 0)
             return {};
-        auto &[rows, column] = m_columns[&name];
-        if (rows != at.rows) {
-            column = columnOf(*at.rows, name);
-            rows = at.rows;
-        }
-        return formatValue(at.rows->value(at.row, column), at.rows->column(column).kind, format, decimals);
+        if (found.rows != at.rows)
+            found = {at.rows, columnOf(*at.rows, name)};
+        return formatValue(at.rows->value(at.row, found.index), at.rows->column(found.index).kind, format, decimals);
     }
 
     QString fieldText(const ObjectDef &object, RowRef at) const
     {
-        return columnText(object.field, at, object.format, object.decimals);
+        return columnText(object.field, m_fieldColumns[&object], at, object.format, object.decimals);
     }
 
     // Whether the next placement of the main report is laid out: not while
@@ -712,7 +720,7 @@ private:
             return Placed{boundsOf(object), 0, {}};
         switch (object.kind) {
         case ObjectKind::Text:
-            return flowed(expanded(object.text, at), object);
+            return flowed(expanded(object, at), object);
         case ObjectKind::Field:
             return flowed(fieldText(object, at), object);
         case ObjectKind::Special:
@@ -733,16 +741,17 @@ private:
         return Placed{object.rect, 0, {}};
     }
 
-    // "{?Name}" is a parameter, "{Column}" a column of the current row.
-    QString expanded(const QString &text, RowRef at) const
+    // In a text object, "{?Name}" is a parameter, "{Column}" a column of the
+    // current row.
+    QString expanded(const ObjectDef &object, RowRef at) const
     {
-        if (!text.contains(QLatin1Char('{')))
-            return text;
-        auto found = m_filled.find(&text);
+        if (!object.text.contains(QLatin1Char('{')))
+            return object.text;
+        auto found = m_filled.find(&object);
         if (found == m_filled.end())
-            found = m_filled.emplace(&text, FilledText(text)).first;
+            found = m_filled.emplace(&object, FilledText(object.text)).first;
         return found->second.filled([&](const FilledText::Piece &piece) {
-            return piece.parameter ? m_input.parameters.value(piece.name) : columnText(piece.name, at);
+            return piece.parameter ? m_input.parameters.value(piece.name) : columnText(piece.name, piece.column, at);
         });
     }
 
@@ -822,9 +831,10 @@ private:
     const RenderInput &m_input;
     TextFlow m_text;
     QHash<QByteArray, QImage> m_images;
-    // By the address of the template's text.
-    mutable std::unordered_map<const QString *, FilledText> m_filled;
-    mutable std::unordered_map<const QString *, std::pair<const RowSource *, int>> m_columns;
+    // By the template's object, which outlives the renderer: the texts cut
+    // into their pieces, and the columns of the fields.
+    mutable std::unordered_map<const ObjectDef *, FilledText> m_filled;
+    mutable std::unordered_map<const ObjectDef *, FoundColumn> m_fieldColumns;
     RowRef m_pageRow;
     // The main report's groups: how many are open, outermost first, and the
     // first row of each, for its header printed again on a new page.
