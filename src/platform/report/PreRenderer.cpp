@@ -473,7 +473,6 @@ private:
         const QRectF body(page.left, page.top, m_input.paper.width() - page.left - page.right,
                           m_input.paper.height() - page.top - page.bottom);
         m_groupRows.assign(plan.groups.size(), RowRef{});
-        m_openGroups = 0;
         PageFlow flow(body, [&] { return pageTop(plan); },
                       [&] { return stack(plan.pageFooters, m_pageRow); }, std::move(started), std::move(finished));
         m_mainFlow = &flow;
@@ -486,59 +485,55 @@ private:
         return m_input.rows.value(&definition).get();
     }
 
-    // A section to place, with its row; `group` is the group of a group
-    // header (-1 for any other section).
+    // A section to place, with its row and the number of groups open
+    // around it, outermost first: the groups whose headers a new page
+    // repeats above it.
     struct Pending {
         const SectionDef *section;
         RowRef at;
-        int group = -1;
+        int openGroups = 0;
     };
 
+    // A group's header opens it and its footer closes it: a header is placed
+    // with only the groups outside it open, a footer with its own group
+    // still open, the details with every group open.
     void walk(const ReportDefinition &definition, Flow &flow, const RecordSink &record)
     {
         const SectionPlan plan(definition);
         const RowSource *rows = rowsOf(definition);
         const int count = rows ? rows->rowCount() : 0;
         const bool main = &definition == &m_definition;
-        auto placeAll = [&](const std::vector<const SectionDef *> &sections, RowRef at) {
+        auto placeAll = [&](const std::vector<const SectionDef *> &sections, RowRef at, int openGroups) {
             std::vector<Pending> chain;
             for (const SectionDef *section : sections)
-                chain.push_back({section, at});
+                chain.push_back({section, at, openGroups});
             place(flow, main, chain);
         };
-        placeAll(plan.reportHeaders, RowRef{rows, count > 0 ? 0 : -1});
+        placeAll(plan.reportHeaders, RowRef{rows, count > 0 ? 0 : -1}, 0);
         const std::vector<int> groupColumns = columnsOf(plan, rows);
         const int groups = int(plan.groups.size());
         for (int row = 0; row < count; ++row) {
             const RowRef at{rows, row};
             const int changed = row == 0 ? 0 : firstChangedGroup(rows, groupColumns, row);
-            for (int g = groups - 1; row > 0 && g >= changed; --g) {
-                placeAll(plan.groups[g].footers, RowRef{rows, row - 1});
-                if (main)
-                    m_openGroups = g;
-            }
+            for (int g = groups - 1; row > 0 && g >= changed; --g)
+                placeAll(plan.groups[size_t(g)].footers, RowRef{rows, row - 1}, g + 1);
             // The new groups' headers go with the row's details onto one page.
             std::vector<Pending> chain;
             for (int g = changed; g < groups; ++g) {
                 if (main)
                     m_groupRows[size_t(g)] = at;
-                for (const SectionDef *header : plan.groups[g].headers)
+                for (const SectionDef *header : plan.groups[size_t(g)].headers)
                     chain.push_back({header, at, g});
             }
             for (const SectionDef *section : plan.details)
-                chain.push_back({section, at});
+                chain.push_back({section, at, groups});
             place(flow, main, chain);
-            if (main)
-                m_openGroups = groups;
             if (record)
                 record(at);
         }
-        for (int g = groups - 1; count > 0 && g >= 0; --g) {
-            placeAll(plan.groups[g].footers, RowRef{rows, count - 1});
-            if (main)
-                m_openGroups = g;
-        }
-        placeAll(plan.reportFooters, RowRef{rows, count - 1});
+        for (int g = groups - 1; count > 0 && g >= 0; --g)
+            placeAll(plan.groups[size_t(g)].footers, RowRef{rows, count - 1}, g + 1);
+        placeAll(plan.reportFooters, RowRef{rows, count - 1}, 0);
     }
 
     // Places the sections one after the other; a group header moves to the
@@ -555,12 +550,14 @@ private:
         };
         for (size_t i = 0; i < chain.size(); ++i) {
             const Pending &pending = chain[i];
-            if (main && pending.group >= 0)
-                m_openGroups = pending.group;
+            if (main)
+                m_openGroups = pending.openGroups;
             if (!main || reached()) {
                 double following = 0;
-                for (size_t j = i + 1; pending.group >= 0 && j < chain.size(); ++j)
-                    following += instance(j).height;
+                if (pending.section->kind == SectionKind::GroupHeader) {
+                    for (size_t j = i + 1; j < chain.size(); ++j)
+                        following += instance(j).height;
+                }
                 if (main)
                     m_pageRow = pending.at;
                 flow.place(instance(i), *pending.section, following);
@@ -836,8 +833,8 @@ private:
     mutable std::unordered_map<const ObjectDef *, FilledText> m_filled;
     mutable std::unordered_map<const ObjectDef *, FoundColumn> m_fieldColumns;
     RowRef m_pageRow;
-    // The main report's groups: how many are open, outermost first, and the
-    // first row of each, for its header printed again on a new page.
+    // The groups open around the main report's section being placed, and
+    // the first row of each, for its header printed again on a new page.
     int m_openGroups = 0;
     std::vector<RowRef> m_groupRows;
     bool m_continued = false; // laying out a header printed again
