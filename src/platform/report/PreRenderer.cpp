@@ -487,12 +487,14 @@ private:
 
     // A section to place, with its row and the number of groups open
     // around it, outermost first: the groups whose headers a new page
-    // repeats above it.
+    // repeats above it. Laid out once, when first needed.
     struct Pending {
         const SectionDef *section;
         RowRef at;
         int openGroups = 0;
+        std::optional<Instance> laid;
     };
+    using Chain = std::vector<Pending>;
 
     // A group's header opens it and its footer closes it: a header is placed
     // with only the groups outside it open, a footer with its own group
@@ -503,10 +505,12 @@ private:
         const RowSource *rows = rowsOf(definition);
         const int count = rows ? rows->rowCount() : 0;
         const bool main = &definition == &m_definition;
+        // One chain serves every row, so that its storage is allocated once.
+        Chain chain;
         auto placeAll = [&](const std::vector<const SectionDef *> &sections, RowRef at, int openGroups) {
-            std::vector<Pending> chain;
+            chain.clear();
             for (const SectionDef *section : sections)
-                chain.push_back({section, at, openGroups});
+                chain.push_back({section, at, openGroups, {}});
             place(flow, main, chain);
         };
         placeAll(plan.reportHeaders, RowRef{rows, count > 0 ? 0 : -1}, 0);
@@ -518,15 +522,15 @@ private:
             for (int g = groups - 1; row > 0 && g >= changed; --g)
                 placeAll(plan.groups[size_t(g)].footers, RowRef{rows, row - 1}, g + 1);
             // The new groups' headers go with the row's details onto one page.
-            std::vector<Pending> chain;
+            chain.clear();
             for (int g = changed; g < groups; ++g) {
                 if (main)
                     m_groupRows[size_t(g)] = at;
                 for (const SectionDef *header : plan.groups[size_t(g)].headers)
-                    chain.push_back({header, at, g});
+                    chain.push_back({header, at, g, {}});
             }
             for (const SectionDef *section : plan.details)
-                chain.push_back({section, at, groups});
+                chain.push_back({section, at, groups, {}});
             place(flow, main, chain);
             if (record)
                 record(at);
@@ -540,27 +544,26 @@ private:
     // next page together with what follows it in the chain when they do not
     // fit together. A section is laid out only once the page laid out alone
     // is reached.
-    void place(Flow &flow, bool main, const std::vector<Pending> &chain)
+    void place(Flow &flow, bool main, Chain &chain)
     {
-        std::vector<std::optional<Instance>> laid(chain.size());
-        auto instance = [&](size_t i) -> const Instance & {
-            if (!laid[i])
-                laid[i] = layoutSection(*chain[i].section, chain[i].at);
-            return *laid[i];
+        auto instance = [&](Pending &pending) -> const Instance & {
+            if (!pending.laid)
+                pending.laid = layoutSection(*pending.section, pending.at);
+            return *pending.laid;
         };
         for (size_t i = 0; i < chain.size(); ++i) {
-            const Pending &pending = chain[i];
+            Pending &pending = chain[i];
             if (main)
                 m_openGroups = pending.openGroups;
             if (!main || reached()) {
                 double following = 0;
                 if (pending.section->kind == SectionKind::GroupHeader) {
                     for (size_t j = i + 1; j < chain.size(); ++j)
-                        following += instance(j).height;
+                        following += instance(chain[j]).height;
                 }
                 if (main)
                     m_pageRow = pending.at;
-                flow.place(instance(i), *pending.section, following);
+                flow.place(instance(pending), *pending.section, following);
             }
             m_placement += main;
         }
