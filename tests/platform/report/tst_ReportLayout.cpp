@@ -460,8 +460,11 @@ void tst_ReportLayout::groupHeadersGoOnWithTheirGroup()
     QCOMPARE(int(runsContaining(pages, QStringLiteral("Esame")).size()), int(rows.size()));
 }
 
-// Two nested groups, the first pair of as many rows as it takes to move
-// the page break where the case wants it; the second page is read whole.
+// Two nested groups, A1 with B1 and then A2 with B2: the first pair's rows
+// move the first page break (49 sections fill a page below its header) onto
+// a row, either footer or the next pair's headers. The second page repeats
+// the headers of the groups still open there and only those, also when a
+// group's header ends its page on its own.
 void tst_ReportLayout::pageBreaksRepeatTheHeadersOfOpenGroups_data()
 {
     QTest::addColumn<int>("firstRows");
