@@ -26,7 +26,7 @@ namespace {
 const QString UidPrefix = QStringLiteral("tolvanerap");
 // Cards looked up and written between two commits: another workstation
 // waits for the register at most this long.
-constexpr int CardsPerTransaction = 100;
+constexpr int CardsPerTransaction = 200;
 // Cards named one by one in the closing message.
 constexpr int NamedNotes = 20;
 
