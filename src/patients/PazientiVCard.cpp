@@ -9,6 +9,7 @@
 #include "platform/UserError.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
+#include "platform/db/TextFold.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/MessageService.h"
 
@@ -226,13 +227,14 @@ QString personText(const QString &family, const QString &given, const QDate &bir
                                    : QStringLiteral(", data di nascita non indicata"));
 }
 
+// Names as Jet compares them: letter case does not count.
 bool sameName(const QString &a, const QString &b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return db::foldCase(a) == db::foldCase(b);
 }
 
-// Keys of a small table by a name as Jet compares names (letter case does
-// not count), read once for the whole import.
+// Keys of a small table by a name as sameName compares names, read once
+// for the whole import.
 class NameKeys {
 public:
     struct Entry {
@@ -247,9 +249,10 @@ public:
         rows.SQL().Add(sql);
         rows.ReadEachRow([&](const QVariant *row) {
             const QString name = row[1].toString();
+            const QString key = db::foldCase(name);
             // The first of two rows of one name, as a filter shows it.
-            if (!m_entries.contains(name.toCaseFolded()))
-                m_entries.insert(name.toCaseFolded(),
+            if (!m_entries.contains(key))
+                m_entries.insert(key,
                                  {row[0].toLongLong(), name, rows.FieldCount() > 2 ? row[2].toString() : QString()});
         });
         m_loaded = true;
@@ -257,10 +260,10 @@ public:
     bool loaded() const { return m_loaded; }
     const Entry *find(const QString &name) const
     {
-        const auto it = m_entries.constFind(name.toCaseFolded());
+        const auto it = m_entries.constFind(db::foldCase(name));
         return it == m_entries.cend() ? nullptr : &it.value();
     }
-    void add(qint64 key, const QString &name) { m_entries.insert(name.toCaseFolded(), {key, name, QString()}); }
+    void add(qint64 key, const QString &name) { m_entries.insert(db::foldCase(name), {key, name, QString()}); }
 
 private:
     QHash<QString, Entry> m_entries;
