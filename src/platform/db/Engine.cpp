@@ -241,7 +241,7 @@ public:
     }
     void moment(int column, const QDate &date, const QTime &time)
     {
-        m_rows.putMoment(column, (date.toJulianDay() - RowStore::UnixEpochJulianDay) * 86400000 + time.msecsSinceStartOfDay());
+        m_rows.putMoment(column, RowStore::momentOf(date, time));
     }
     void bytes(int column, const char *data, int size) { m_rows.putValue(column, QByteArray(data, size)); }
 
