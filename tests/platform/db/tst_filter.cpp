@@ -47,9 +47,10 @@ const std::vector<std::vector<QVariant>> &rows()
     return list;
 }
 
-QList<qint64> matchingIds(const CompiledFilter &filter)
+// The ids (the first column) of the rows that match; of rows() unless told.
+QList<qint64> matchingIds(const CompiledFilter &filter,
+                          const db::RowStore &store = db::RowStore(int(columns().size()), rows()))
 {
-    const db::RowStore store(int(columns().size()), rows());
     QList<qint64> ids;
     for (int row = 0; row < store.rowCount(); ++row) {
         if (filter.matches(store, row))
@@ -209,13 +210,8 @@ void TestFilter::datesCompareAlikeInEitherStoredForm()
             rows.push_back({qint64(rows.size() + 1), value});
         }
         rows.push_back({qint64(rows.size() + 1), QVariant()});
-        const db::RowStore store(2, rows);
-        QList<qint64> matched;
-        for (int row = 0; row < store.rowCount(); ++row) {
-            if (compiled->matches(store, row))
-                matched.append(store.value(row, 0).toLongLong());
-        }
-        QVERIFY2(matched == ids, fromDatabase ? "as read from the database" : "as another date value");
+        QVERIFY2(matchingIds(*compiled, db::RowStore(2, rows)) == ids,
+                 fromDatabase ? "as read from the database" : "as another date value");
     }
 }
 
