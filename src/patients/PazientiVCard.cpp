@@ -9,6 +9,7 @@
 #include "platform/UserError.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
+#include "platform/db/TextFold.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/MessageService.h"
 
@@ -26,7 +27,7 @@ namespace {
 const QString UidPrefix = QStringLiteral("tolvanerap");
 // Cards looked up and written between two commits: another workstation
 // waits for the register at most this long.
-constexpr int CardsPerTransaction = 100;
+constexpr int CardsPerTransaction = 200;
 // Cards named one by one in the closing message.
 constexpr int NamedNotes = 20;
 
@@ -159,49 +160,56 @@ QDate birthOf(const Vcard4 &card)
     return birth.year() < db::FirstDateYear ? QDate() : birth;
 }
 
-QString jetDate(const QDate &date)
+// The text of one code point; the surrogates, which no text holds alone,
+// give way to the first code point after them.
+QString codePointText(char32_t code)
 {
-    return QLatin1Char('#') + JetDateText(date.toString(QStringLiteral("dd/MM/yyyy"))) + QLatin1Char('#');
+    if (code >= 0xD800 && code < 0xE000)
+        code = 0xE000;
+    return QString::fromUcs4(&code, 1);
 }
 
-QString sqlText(const QString &text)
+// The first code point of a text that is not empty.
+char32_t firstCodePoint(const QString &text)
 {
-    return QLatin1Char('\'') + QuoteSqlText(text) + QLatin1Char('\'');
+    const QChar first = text.at(0);
+    return first.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate()
+               ? QChar::surrogateToUcs4(first, text.at(1))
+               : first.unicode();
 }
 
-// "column >= 'from' COLLATE NOCASE AND column < 'to' COLLATE NOCASE": the
-// texts that start with `prefix`, whatever the case of its plain letters,
-// as the column's index holds them.
-QString prefixRange(const QString &column, const QString &prefix)
-{
-    QString next = prefix;
-    next.back() = QChar(char16_t(next.back().unicode() + 1));
-    return QStringLiteral("(%1 >= %2 COLLATE NOCASE AND %1 < %3 COLLATE NOCASE)")
-        .arg(column, sqlText(prefix), sqlText(next));
-}
-
-// Ranges of the column's index that hold every text equal to `value` as
-// Jet compares texts. A value with an accented letter takes the
-// accent-aware comparison, which no index serves: the range of the plain
-// letters before the first accented one, or of the first letter in both
-// its cases when that is accented, lets the engine find the few
-// candidates in the index. None for a plain value, whose equality the
-// index serves as it is.
-QStringList indexRanges(const QString &column, const QString &value)
+// Adds the condition that finds, as Jet compares texts, every text of the
+// column equal to `value`. A value of plain letters is looked up in the
+// column's index as it stands. One with an accented letter takes the
+// accent-aware comparison, which no index serves: a range of the index
+// first narrows it to the few texts that start with the plain letters
+// before the first accented one, or, when that one comes first, with that
+// letter in either case.
+void addNameCondition(QStringList &conditions, QVariantList &values, const QString &column, const QString &value)
 {
     qsizetype plain = 0;
     while (plain < value.size() && value.at(plain).unicode() < 0x80)
         ++plain;
-    if (plain == value.size())
-        return {};
-    if (plain > 0)
-        return {prefixRange(column, value.left(plain).toLower())};
-    const QChar first = value.at(0);
-    if (first.isSurrogate())
-        return {};
-    QStringList ranges{prefixRange(column, first.toUpper()), prefixRange(column, first.toLower())};
-    ranges.removeDuplicates();
-    return ranges;
+    if (plain == value.size()) {
+        conditions.append(column + QStringLiteral(" = ?"));
+        values.append(value);
+        return;
+    }
+    QString from;
+    QString to;
+    if (plain > 0) {
+        from = value.left(plain).toLower();
+        to = from;
+        to.back() = QChar(char16_t(to.back().unicode() + 1));
+    } else {
+        const char32_t first = firstCodePoint(value);
+        const char32_t lower = QChar::toLower(first);
+        const char32_t upper = QChar::toUpper(first);
+        from = codePointText(std::min(lower, upper));
+        to = codePointText(std::max(lower, upper) + 1);
+    }
+    conditions.append(QStringLiteral("%1 >= ? and %1 < ? and %1 = ? collate JETTEXT").arg(column));
+    values << from << to << value;
 }
 
 // A patient of the register as the user knows them.
@@ -219,13 +227,14 @@ QString personText(const QString &family, const QString &given, const QDate &bir
                                    : QStringLiteral(", data di nascita non indicata"));
 }
 
+// Names as Jet compares them: letter case does not count.
 bool sameName(const QString &a, const QString &b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return db::foldCase(a) == db::foldCase(b);
 }
 
-// Keys of a small table by a name as Jet compares names (letter case does
-// not count), read once for the whole import.
+// Keys of a small table by a name as sameName compares names, read once
+// for the whole import.
 class NameKeys {
 public:
     struct Entry {
@@ -240,9 +249,10 @@ public:
         rows.SQL().Add(sql);
         rows.ReadEachRow([&](const QVariant *row) {
             const QString name = row[1].toString();
+            const QString key = db::foldCase(name);
             // The first of two rows of one name, as a filter shows it.
-            if (!m_entries.contains(name.toCaseFolded()))
-                m_entries.insert(name.toCaseFolded(),
+            if (!m_entries.contains(key))
+                m_entries.insert(key,
                                  {row[0].toLongLong(), name, rows.FieldCount() > 2 ? row[2].toString() : QString()});
         });
         m_loaded = true;
@@ -250,10 +260,10 @@ public:
     bool loaded() const { return m_loaded; }
     const Entry *find(const QString &name) const
     {
-        const auto it = m_entries.constFind(name.toCaseFolded());
+        const auto it = m_entries.constFind(db::foldCase(name));
         return it == m_entries.cend() ? nullptr : &it.value();
     }
-    void add(qint64 key, const QString &name) { m_entries.insert(name.toCaseFolded(), {key, name, QString()}); }
+    void add(qint64 key, const QString &name) { m_entries.insert(db::foldCase(name), {key, name, QString()}); }
 
 private:
     QHash<QString, Entry> m_entries;
@@ -345,8 +355,7 @@ public:
 
 private:
     void importCard(const Vcard4 &card, int number);
-    void openCandidates(const QList<Vcard4> &cards, int start, int end);
-    LocalPatient duplicateOf(const Vcard4 &card, const QDate &birth) const;
+    LocalPatient duplicateOf(const Vcard4 &card, const QDate &birth);
     bool skipsDuplicate(const Vcard4 &card, const QDate &birth, const LocalPatient &local);
     void writePatient(const Vcard4 &card, const QDate &birth, int number);
     void setText(const char *field, const QString &value, const Vcard4 &card, int number);
@@ -362,8 +371,6 @@ private:
     db::Connection &m_connection;
     PatientColumns m_columns;
     PatientRow m_row; // what the card being imported writes
-    QList<LocalPatient> m_candidates;
-    QList<LocalPatient> m_added;
     NameKeys m_municipalities;
     NameKeys m_categories;
     QProgressDialog m_progress;
@@ -406,8 +413,6 @@ void VCardImport::run(const QList<Vcard4> &cards)
     for (int start = 0; start < cards.size(); start += CardsPerTransaction) {
         m_progress.setValue(start);
         const int end = std::min(int(cards.size()), start + CardsPerTransaction);
-        if (!RunShowingErrors(m_owner, [&] { openCandidates(cards, start, end); }))
-            return;
         for (int i = start; i < end; ++i) {
             const Vcard4 &card = cards.at(i);
             if (card.FamilyName.isEmpty())
@@ -435,80 +440,45 @@ void VCardImport::importCard(const Vcard4 &card, int number)
     beginWrites();
     m_row.clear();
     writePatient(card, birth, number);
-    if (duplicate.key > 0) {
+    if (duplicate.key > 0)
         updatePatient(duplicate.key);
-        return;
-    }
-    // Later cards of the block can stand for the patient just added.
-    m_added.append({insertPatient(), card.FamilyName, card.GivenName, birth});
+    else
+        insertPatient();
 }
 
-// The conditions of the patients a card can stand for: the one whose key
-// the card's UID carries, else those with the card's surname, name and
-// birth date. Each condition starts from the surname's index, so that a
-// query joining many with OR still walks the index for every one.
-QStringList duplicateConditions(const Vcard4 &card, const QDate &birth)
-{
-    const qint64 key = patientKeyOf(card.UidRead);
-    if (key > 0)
-        return {QStringLiteral("Id = ") + QString::number(key)};
-    QString condition = QStringLiteral("Cognome = ") + sqlText(card.FamilyName);
-    if (!card.GivenName.isEmpty())
-        condition += QStringLiteral(" and Nome = ") + sqlText(card.GivenName);
-    // The whole day, whatever time a stored date may carry.
-    if (birth.isValid())
-        condition += QStringLiteral(" and DataNascita >= ") + jetDate(birth) + QStringLiteral(" and DataNascita < ")
-                     + jetDate(birth.addDays(1));
-    const QStringList ranges = indexRanges(QStringLiteral("Cognome"), card.FamilyName);
-    if (ranges.isEmpty())
-        return {QLatin1Char('(') + condition + QLatin1Char(')')};
-    QStringList conditions;
-    for (const QString &range : ranges)
-        conditions.append(QLatin1Char('(') + range + QStringLiteral(" and ") + condition + QLatin1Char(')'));
-    return conditions;
-}
-
-// Reads, in one query, every patient the cards from `start` to `end` can
-// stand for; each card is then matched among these rows and the patients
-// the block adds.
-void VCardImport::openCandidates(const QList<Vcard4> &cards, int start, int end)
+// The patient of the register the card stands for: the one whose key the
+// card's UID carries, else the first (by key) with the card's surname,
+// name and birth date. The query runs in the import's transaction, so a
+// card can stand for a patient an earlier card of the file added.
+LocalPatient VCardImport::duplicateOf(const Vcard4 &card, const QDate &birth)
 {
     QStringList conditions;
-    for (int i = start; i < end; ++i) {
-        if (!cards.at(i).FamilyName.isEmpty())
-            conditions.append(duplicateConditions(cards.at(i), birthOf(cards.at(i))));
-    }
-    db::Command query(&m_connection);
-    query.CommandText = QStringLiteral("SELECT Id, Cognome, Nome, DataNascita FROM Pazienti WHERE ")
-                        + (conditions.isEmpty() ? QStringLiteral("Id = 0") : conditions.join(QStringLiteral(" or ")));
-    m_candidates.clear();
-    const std::unique_ptr<db::Dataset> rows = query.Execute();
-    for (int row = 0, count = rows->RecordCount(); row < count; ++row) {
-        const QVariant born = rows->valueAt(row, 3);
-        m_candidates.append({rows->valueAt(row, 0).toLongLong(), rows->valueAt(row, 1).toString(),
-                             rows->valueAt(row, 2).toString(),
-                             born.typeId() == QMetaType::QDateTime ? born.toDateTime().date() : QDate()});
-    }
-    m_added.clear();
-}
-
-// The first patient (by key) of the block's candidates and additions that
-// the card stands for, compared as the conditions compare them.
-LocalPatient VCardImport::duplicateOf(const Vcard4 &card, const QDate &birth) const
-{
-    const qint64 key = patientKeyOf(card.UidRead);
-    LocalPatient found;
-    for (const QList<LocalPatient> *patients : {&m_candidates, &m_added}) {
-        for (const LocalPatient &patient : *patients) {
-            if (found.key > 0 && patient.key > found.key)
-                continue;
-            const bool matches = key > 0 ? patient.key == key
-                                         : sameName(patient.family, card.FamilyName)
-                                               && (card.GivenName.isEmpty() || sameName(patient.given, card.GivenName))
-                                               && (!birth.isValid() || patient.birth == birth);
-            if (matches)
-                found = patient;
+    QVariantList values;
+    if (const qint64 key = patientKeyOf(card.UidRead); key > 0) {
+        conditions.append(QStringLiteral("Id = ?"));
+        values.append(key);
+    } else {
+        addNameCondition(conditions, values, QStringLiteral("Cognome"), card.FamilyName);
+        if (!card.GivenName.isEmpty())
+            addNameCondition(conditions, values, QStringLiteral("Nome"), card.GivenName);
+        // The whole day, whatever time a stored date may carry.
+        if (birth.isValid()) {
+            conditions.append(QStringLiteral("DataNascita >= ? and DataNascita < ?"));
+            values << db::naiveDateTime(birth) << db::naiveDateTime(birth.addDays(1));
         }
+    }
+    const std::vector<db::Row> rows = m_connection.rowsBound(
+        QStringLiteral("select Id, Cognome, Nome, DataNascita from Pazienti where ")
+            + conditions.join(QStringLiteral(" and ")),
+        values, {db::FieldKind::Counter, db::FieldKind::Text, db::FieldKind::Text, db::FieldKind::DateTime});
+    LocalPatient found;
+    for (const db::Row &row : rows) {
+        const qint64 key = row[0].toLongLong();
+        if (found.key > 0 && key > found.key)
+            continue;
+        const QVariant &born = row[3];
+        found = {key, row[1].toString(), row[2].toString(),
+                 born.typeId() == QMetaType::QDateTime ? born.toDateTime().date() : QDate()};
     }
     return found;
 }
@@ -650,14 +620,14 @@ qint64 VCardImport::insertPatient()
 void VCardImport::updatePatient(qint64 key)
 {
     const db::FieldKind birthKind = m_columns.kind(QStringLiteral("DataNascita"));
-    const std::optional<db::Row> found = m_connection.firstRowBound(
+    const std::vector<db::Row> found = m_connection.rowsBound(
         QStringLiteral("select Cognome, Nome, CodFiscale, DataNascita from Pazienti where Id = ?"), {key},
         {db::FieldKind::Text, db::FieldKind::Text, db::FieldKind::Text, birthKind});
-    if (!found) {
+    if (found.empty()) {
         insertPatient();
         return;
     }
-    const db::Row &cells = *found;
+    const db::Row &cells = found.front();
     QHash<QString, QString> stored;
     stored.insert(QStringLiteral("Cognome"), cells[0].toString());
     stored.insert(QStringLiteral("Nome"), cells[1].toString());

@@ -355,7 +355,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QString>("message");
-        const QString newPatient = "select %1 from Pazienti where Id > 6";
+        const QString newPatient = "select %1 from Pazienti where Id > 7";
         QTest::newRow("the municipality found gives its province and its spelling")
             << QByteArray("BEGIN:VCARD\nN:Nuovo;Paolo;;;\nADR;HOME:;;Via Po;ROMA;;;\nEND:VCARD\n")
             << newPatient.arg("Comune || '/' || Comune_id || '/' || Provincia") << "Roma/1/RM" << "";
@@ -378,8 +378,13 @@ private Q_SLOTS:
             << QString::fromUtf8("select count(*) || '/' || group_concat(Note) from Pazienti where Id = 6 or Cognome = 'Città'")
             << "1/nuova"
             << "";
+        QTest::newRow("a name starting with an accented letter finds its patient")
+            << QString::fromUtf8("BEGIN:VCARD\nN:àlberti;Èlia;;;\nNOTE:nuova\nEND:VCARD\n").toUtf8()
+            << QString::fromUtf8("select count(*) || '/' || group_concat(Note) from Pazienti where Id >= 7")
+            << "1/nuova"
+            << "";
         QTest::newRow("a file with no card is told, not imported as nothing")
-            << QByteArray("Cognome;Nome\nRossi;Anna\n") << QString("select count(*) from Pazienti") << "6"
+            << QByteArray("Cognome;Nome\nRossi;Anna\n") << QString("select count(*) from Pazienti") << "7"
             << "Il file %1 non contiene schede vCard: nessun paziente importato.";
     }
     void importCases()
@@ -390,7 +395,8 @@ private Q_SLOTS:
         QFETCH(QString, message);
         // The register writes accented capitals where the cards do not.
         f->exec(QString::fromUtf8("insert into Pazienti (Id, Cognome, Nome, DataNascita, Note) values"
-                                  " (6, 'CITTÀ', 'NICCOLÒ', '1970-01-01 00:00:00', 'vecchia')"));
+                                  " (6, 'CITTÀ', 'NICCOLÒ', '1970-01-01 00:00:00', 'vecchia'),"
+                                  " (7, 'Àlberti', 'èlia', null, 'vecchia')"));
         f->patients().Requery();
         setPolicy(2);
         importText(cards);

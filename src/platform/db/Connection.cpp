@@ -217,19 +217,20 @@ int Connection::executeBound(const QString &sqliteSql, const QVariantList &value
     return engine.changes();
 }
 
-std::optional<Row> Connection::firstRowBound(const QString &sqliteSql, const QVariantList &values,
-                                             const std::vector<FieldKind> &kinds)
+std::vector<Row> Connection::rowsBound(const QString &sqliteSql, const QVariantList &values,
+                                      const std::vector<FieldKind> &kinds)
 {
     Statement statement(openEngine(), sqliteSql);
     bindAll(statement, values);
-    if (!statement.step())
-        return std::nullopt;
     if (int(kinds.size()) != statement.columnCount())
         throw Error(QStringLiteral("La query dà %1 colonne, non %2.").arg(statement.columnCount()).arg(kinds.size()));
     RowFormat format(kinds, std::vector<char>(kinds.size(), 1));
-    Row row(kinds.size());
-    statement.readRow(row, format);
-    return row;
+    std::vector<Row> rows;
+    while (statement.step()) {
+        Row &row = rows.emplace_back(kinds.size());
+        statement.readRow(row, format);
+    }
+    return rows;
 }
 
 qint64 Connection::lastInsertId() const

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QVariantList>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace db {
@@ -73,11 +72,11 @@ public:
     // next run of the same text (an import's per-record writes); the rows
     // it changed. Throws db::Error with the engine's message.
     int executeBound(const QString &sqliteSql, const QVariantList &values);
-    // The first row of one SQLite query with its values bound, each cell as
-    // the value type of its column's kind in `kinds` (a cell its kind
-    // cannot hold stays as text); nothing when the query gives no row.
-    std::optional<Row> firstRowBound(const QString &sqliteSql, const QVariantList &values,
-                                     const std::vector<FieldKind> &kinds);
+    // The rows of one SQLite query with its values bound, each cell as the
+    // value type of its column's kind in `kinds` (a cell its kind cannot
+    // hold stays as text). The statement is kept as executeBound's is.
+    std::vector<Row> rowsBound(const QString &sqliteSql, const QVariantList &values,
+                               const std::vector<FieldKind> &kinds);
     // The counter the connection's last insert gave.
     qint64 lastInsertId() const;
 

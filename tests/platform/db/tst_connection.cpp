@@ -102,15 +102,19 @@ private Q_SLOTS:
         const std::vector<db::FieldKind> kinds{db::FieldKind::Text, db::FieldKind::DateTime};
         const QString read = QStringLiteral("select Cognome, DataNascita from Pazienti where Id = ?");
 
-        const std::optional<db::Row> stored = connection.firstRowBound(read, {first}, kinds);
-        QVERIFY(stored);
-        QCOMPARE((*stored)[0].toString(), surname);
-        QCOMPARE((*stored)[1].toDateTime().date(), QDate(1980, 5, 12));
-        const std::optional<db::Row> junk = connection.firstRowBound(read, {first + 1}, kinds);
-        QVERIFY(junk);
-        QCOMPARE((*junk)[1], QVariant(QStringLiteral("non una data")));
-        QVERIFY(!connection.firstRowBound(read, {first + 2}, kinds));
-        QVERIFY_THROWS_EXCEPTION(db::Error, connection.firstRowBound(read, {first}, {db::FieldKind::Text}));
+        const std::vector<db::Row> stored = connection.rowsBound(read, {first}, kinds);
+        QCOMPARE(stored.size(), 1u);
+        QCOMPARE(stored[0][0].toString(), surname);
+        QCOMPARE(stored[0][1].toDateTime().date(), QDate(1980, 5, 12));
+        const std::vector<db::Row> junk = connection.rowsBound(read, {first + 1}, kinds);
+        QCOMPARE(junk.size(), 1u);
+        QCOMPARE(junk[0][1], QVariant(QStringLiteral("non una data")));
+        QVERIFY(connection.rowsBound(read, {first + 2}, kinds).empty());
+        QCOMPARE(connection.rowsBound(QStringLiteral("select Cognome, DataNascita from Pazienti where Id >= ? order by Id"),
+                                      {first}, kinds)
+                     .size(),
+                 2u);
+        QVERIFY_THROWS_EXCEPTION(db::Error, connection.rowsBound(read, {first}, {db::FieldKind::Text}));
     }
 };
 
