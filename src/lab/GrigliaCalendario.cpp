@@ -4,7 +4,6 @@
 #include "core/Globals.h"
 #include "core/codecs/ContentLine.h"
 #include "core/codecs/ICalendar.h"
-#include "core/helpers/HelperError.h"
 #include "core/helpers/RecordHelpers.h"
 #include "core/helpers/TextHelpers.h"
 #include "core/pattern/ControlConventions.h"
@@ -26,6 +25,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSaveFile>
 #include <QScopeGuard>
 
 TfrmGrigliaCalendario *frmGrigliaCalendario = nullptr;
@@ -87,15 +87,15 @@ QString entryName(const db::Dataset &set, int row, const QVariant &day)
 // name only once it is written whole.
 bool saveUtf8(QWidget *owner, const QString &path, const QString &text)
 {
-    try {
-        SaveFileBytes(path, text.toUtf8());
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit())
         return true;
-    } catch (const HelperError &) {
-        ui::MessageService::messageBox(
-            owner, QStringLiteral("Attenzione impossibile scrivere il file %1.").arg(QDir::toNativeSeparators(path)),
-            QStringLiteral("Messaggio di errore"), ui::MessageButtons::Ok, ui::MessageIcon::Error);
-        return false;
-    }
+    ui::MessageService::messageBox(owner,
+                                   QStringLiteral("Attenzione impossibile scrivere il file %1: %2")
+                                       .arg(QDir::toNativeSeparators(path), file.errorString()),
+                                   QStringLiteral("Messaggio di errore"), ui::MessageButtons::Ok,
+                                   ui::MessageIcon::Error);
+    return false;
 }
 
 } // namespace
