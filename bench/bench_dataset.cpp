@@ -175,6 +175,27 @@ void BM_DatasetFilter(benchmark::State &state)
                QStringLiteral("Cognome like 'ro*'"));
 }
 
+// The marks of a grid where the user chose every row, checked again after
+// the list was sorted anew, as the grid does after each change of its list.
+void BM_DatasetMarksChecked(benchmark::State &state)
+{
+    auto ds = openPatients(fixture(int(state.range(0))));
+    std::vector<db::Dataset::Bookmark> marks;
+    for (int row = 0; row < ds->RecordCount(); ++row)
+        marks.push_back(ds->bookmarkAt(row));
+    bool descending = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ds->setSort(descending ? QStringLiteral("Cognome DESC") : QStringLiteral("Cognome ASC"));
+        descending = !descending;
+        state.ResumeTiming();
+        int kept = 0;
+        for (const db::Dataset::Bookmark mark : marks)
+            kept += ds->BookmarkValid(mark);
+        benchmark::DoNotOptimize(kept);
+    }
+}
+
 // A list search in SQL: the connection's own LIKE (letter case folded over
 // accented letters too) cannot use the surname index, which SQLite's
 // built-in LIKE walks for a prefix; this pair measures what that costs.
@@ -212,6 +233,9 @@ const bool registered = [] {
                 benchmark->Iterations(5);
         }
     }
+    // Two sizes, to show how the checks grow with the list.
+    for (int rows : {10000, 100000})
+        benchmark::RegisterBenchmark("BM_DatasetMarksChecked", BM_DatasetMarksChecked)->Arg(rows)->Unit(benchmark::kMillisecond);
     return true;
 }();
 

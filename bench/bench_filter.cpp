@@ -1,6 +1,7 @@
 // The list filters run on every keystroke over the whole dataset: compiling
 // the text and testing 100,000 rows, beside SQLite's own WHERE over the same
 // rows as the baseline.
+#include "platform/db/Dataset.h" // naiveDateTime
 #include "platform/db/Filter.h"
 
 #include <benchmark/benchmark.h>
@@ -73,9 +74,21 @@ const db::RowStore &datasetRows()
     return rows;
 }
 
-void filterRows(benchmark::State &state, const QString &text)
+// The same rows with their dates as a dataset holds those it reads from the
+// database.
+const db::RowStore &readRows()
 {
-    const db::RowStore &rows = datasetRows();
+    static const db::RowStore rows = [] {
+        db::RowStore store(int(columns().size()));
+        for (const Patient &p : patients())
+            store.append({p.id, p.surname, p.name, db::naiveDateTime(p.when), p.cancelled});
+        return store;
+    }();
+    return rows;
+}
+
+void filterRows(benchmark::State &state, const QString &text, const db::RowStore &rows = datasetRows())
+{
     for (auto _ : state) {
         const auto filter = db::CompiledFilter::compile(text, columns());
         int matched = 0;
@@ -149,6 +162,14 @@ void BM_FilterDateBoxes(benchmark::State &state)
     filterRows(state, "Cognome like '*ro*' and Data >= #01/03/2024# and Data <= #31/03/2024 23.59.59#");
 }
 BENCHMARK(BM_FilterDateBoxes)->Unit(benchmark::kMillisecond);
+
+// The date boxes alone, over dates as read from the database: every row
+// compares its dates.
+void BM_FilterReadDates(benchmark::State &state)
+{
+    filterRows(state, "Data >= #01/03/2024# and Data <= #31/03/2024 23.59.59#", readRows());
+}
+BENCHMARK(BM_FilterReadDates)->Unit(benchmark::kMillisecond);
 
 void BM_SqliteDateBoxes(benchmark::State &state)
 {

@@ -67,8 +67,8 @@ constexpr QSize PageGlyphSize(40, 40);
 
 QDate dateOfText(const QString &text)
 {
-    const QDate date = QDate::fromString(text.trimmed(), ui::ItalianLocale::shortDateFormat());
-    if (!date.isValid() || date.year() < db::FirstDateYear)
+    const QDate date = ui::ItalianLocale::dateFromText(text);
+    if (!date.isValid())
         throw std::runtime_error(QStringLiteral("'%1' non è una data valida").arg(text).toStdString());
     return date;
 }

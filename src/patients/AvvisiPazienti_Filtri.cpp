@@ -41,7 +41,7 @@ ui::DBLookupComboBox *lookup(QWidget *parent, const char *name, ui::DataSource *
 
 // The key of the row a lookup shows; 0 or less when it shows none (a key
 // whose row has gone is no criterion the user can see).
-int chosenKey(const ui::DBLookupComboBox *box)
+int chosenKey(ui::DBLookupComboBox *box)
 {
     return box->Text().isEmpty() ? 0 : box->KeyValue().toInt();
 }

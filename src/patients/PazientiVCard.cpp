@@ -716,14 +716,12 @@ void ExportPatientsVCard(QWidget *owner, ui::DBGrid &grid, const ui::FileDialogO
         // row becomes the current one, as the user left the selection.
         db::Dataset &patients = form_DB->TablePazienti;
         const int key = patients.FieldByName(QStringLiteral("Id"))->Index();
-        QHash<qint64, qint64> idOf;
-        idOf.reserve(patients.RecordCount());
-        for (int row = 0, rows = patients.RecordCount(); row < rows; ++row)
-            idOf.insert(patients.bookmarkAt(row), patients.valueAt(row, key).toLongLong());
         QList<qint64> ids;
         ids.reserve(chosen.size());
-        for (const qint64 bookmark : chosen)
-            ids.append(idOf.value(bookmark));
+        for (const qint64 bookmark : chosen) {
+            if (const int row = patients.indexOfBookmark(bookmark); row >= 0)
+                ids.append(patients.valueAt(row, key).toLongLong());
+        }
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
         cards = patientCards(owner, ids);

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QPalette>
 #include <QWidget>
+#include <optional>
 
 void UseFocusColours(QWidget *control)
 {
@@ -58,19 +59,43 @@ void ShowError(QWidget *owner, const QString &message)
                                    ui::MessageIcon::Error);
 }
 
-bool RunShowingErrors(QWidget *form, const std::function<void()> &step)
+namespace {
+
+// How a step failed, for the user to be told.
+struct Failure {
+    bool happened = false;
+    std::optional<QString> message; // none when the control that refused its value has said why
+};
+
+// The one place that decides which failures of a step the user is told of,
+// and in what words; any other exception goes on to the caller.
+Failure runCatching(const std::function<void()> &step)
 {
     try {
         step();
-        return true;
+        return {};
     } catch (const db::PendingValueError &) {
-        // The control that refused its value has said why.
+        return {true, std::nullopt};
     } catch (const db::Error &error) {
-        ShowError(form, error.message());
+        return {true, error.message()};
     } catch (const HelperError &error) {
-        ShowError(form, error.message());
+        return {true, error.message()};
     }
-    return false;
+}
+
+void tell(QWidget *form, const Failure &failure)
+{
+    if (failure.message)
+        ShowError(form, *failure.message);
+}
+
+} // namespace
+
+bool RunShowingErrors(QWidget *form, const std::function<void()> &step)
+{
+    const Failure failure = runCatching(step);
+    tell(form, failure);
+    return !failure.happened;
 }
 
 bool RunInOneTransaction(QWidget *form, db::Connection &connection, const std::function<void()> &steps,
@@ -80,30 +105,25 @@ bool RunInOneTransaction(QWidget *form, db::Connection &connection, const std::f
         steps();
         return true;
     }
-    QString failure;
-    bool told = false;
+    Failure failure;
     try {
-        connection.BeginTrans();
-        steps();
-        connection.CommitTrans();
-        return true;
-    } catch (const db::PendingValueError &) {
-        told = true; // by the box that refused its value
-    } catch (const db::Error &error) {
-        failure = error.message();
-    } catch (const HelperError &error) {
-        failure = error.message();
+        failure = runCatching([&] {
+            connection.BeginTrans();
+            steps();
+            connection.CommitTrans();
+        });
     } catch (...) {
         connection.RollbackTrans();
         throw;
     }
+    if (!failure.happened)
+        return true;
     // The lock goes before the user is told: every other workstation's
     // save would wait on it for as long as the box stays open.
     RunShowingErrors(form, [&connection] { connection.RollbackTrans(); });
     if (undo)
         RunShowingErrors(form, undo);
-    if (!told)
-        ShowError(form, failure);
+    tell(form, failure);
     return false;
 }
 

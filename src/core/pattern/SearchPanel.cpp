@@ -33,18 +33,12 @@ QString completeDate(const ui::MaskEdit *box)
     return text.size() == 10 ? text : QString();
 }
 
-bool isRealDate(const QString &text)
-{
-    const QDate date = QDate::fromString(text, ui::ItalianLocale::shortDateFormat());
-    return date.isValid() && date.year() >= db::FirstDateYear;
-}
-
 // A whole date that the calendar has (no 31/02): only such a date goes
 // into the filter.
 QString checkedDate(const ui::MaskEdit *box)
 {
     const QString text = completeDate(box);
-    return isRealDate(text) ? text : QString();
+    return ui::ItalianLocale::dateFromText(text).isValid() ? text : QString();
 }
 
 } // namespace
@@ -217,7 +211,7 @@ void SearchPanel::tellImpossibleDates() const
         return;
     for (const ui::MaskEdit *box : {m_from.data(), m_to.data()}) {
         const QString text = completeDate(box);
-        if (!text.isEmpty() && !isRealDate(text))
+        if (!text.isEmpty() && !ui::ItalianLocale::dateFromText(text).isValid())
             ui::MessageService::messageBox(m_form,
                                            QStringLiteral("Attenzione la data %1 non esiste: la ricerca non ne tiene conto.")
                                                .arg(text),

@@ -161,14 +161,16 @@ int Connection::Execute(const QString &jetSql)
 
 namespace {
 
-QString translatedOnce(QHash<QString, QString> &kept, qsizetype room, const QString &jetSql,
-                       QString (*translate)(const QString &))
+// Translations a connection keeps of each kind.
+constexpr qsizetype KeptTranslations = 512;
+
+QString translatedOnce(QHash<QString, QString> &kept, const QString &jetSql, QString (*translate)(const QString &))
 {
     const auto found = kept.constFind(jetSql);
     if (found != kept.cend())
         return *found;
     QString sqlite = translate(jetSql);
-    if (kept.size() >= room)
+    if (kept.size() >= KeptTranslations)
         kept.clear();
     kept.insert(jetSql, sqlite);
     return sqlite;
@@ -178,12 +180,12 @@ QString translatedOnce(QHash<QString, QString> &kept, qsizetype room, const QStr
 
 QString Connection::translated(const QString &jetSql)
 {
-    return translatedOnce(m_translations[0], KeptTranslations, jetSql, translateJetSql);
+    return translatedOnce(m_translations[0], jetSql, translateJetSql);
 }
 
 QString Connection::translatedWithoutTopLevelLimit(const QString &jetSql)
 {
-    return translatedOnce(m_translations[1], KeptTranslations, jetSql, translateJetSqlWithoutTopLevelLimit);
+    return translatedOnce(m_translations[1], jetSql, translateJetSqlWithoutTopLevelLimit);
 }
 
 void Connection::ExecuteScript(const QString &jetScript)

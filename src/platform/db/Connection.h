@@ -106,7 +106,6 @@ private:
     QList<Dataset *> m_datasets;
     // Jet text to SQLite text, with the top-level limit and without; a
     // full table starts again empty.
-    static constexpr qsizetype KeptTranslations = 512;
     QHash<QString, QString> m_translations[2];
 };
 

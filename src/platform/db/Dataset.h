@@ -173,7 +173,9 @@ public:
     QVariant valueAt(int index, int fieldIndex) const;
     Bookmark bookmarkAt(int index) const;
     int currentIndex() const { return m_rows.current(); }
-    int indexOfBookmark(Bookmark bookmark) const; // -1 when not visible
+    // The view row of a bookmark, -1 when not visible; constant time, so
+    // callers may ask it for every row (BookmarkValid and GotoBookmark too).
+    int indexOfBookmark(Bookmark bookmark) const;
 
     void DisableControls();
     void EnableControls();

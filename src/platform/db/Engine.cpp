@@ -15,11 +15,14 @@ Engine::~Engine()
 
 namespace {
 
-// A statement that may change what a query's columns are.
+// A statement that may change what a query's columns are. Asked at the end
+// of every writing statement: the text is not copied.
 bool changesSchema(sqlite3_stmt *statement)
 {
-    const QByteArray sql = QByteArray(sqlite3_sql(statement)).trimmed().left(6).toUpper();
-    return sql.startsWith("CREATE") || sql.startsWith("DROP") || sql.startsWith("ALTER");
+    const char *sql = sqlite3_sql(statement);
+    while (*sql == ' ' || (*sql >= '\t' && *sql <= '\r'))
+        ++sql;
+    return qstrnicmp(sql, "CREATE", 6) == 0 || qstrnicmp(sql, "DROP", 4) == 0 || qstrnicmp(sql, "ALTER", 5) == 0;
 }
 
 // Set while a script is prepared: notes a statement that begins, ends or
@@ -76,10 +79,7 @@ int Engine::run(const QString &sqliteSql, bool refuseTransactionControl)
         while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         }
         const bool readOnly = sqlite3_stmt_readonly(statement);
-        // A kept statement would still describe the columns it was prepared
-        // with until its next step.
-        if (!readOnly && changesSchema(statement))
-            forgetStatements();
+        statementRan(statement);
         sqlite3_finalize(statement);
         if (rc != SQLITE_DONE)
             throw engineError(m_handle);
@@ -122,6 +122,14 @@ void Engine::keepStatement(QByteArray sql, sqlite3_stmt *statement) const
     m_kept.push_back({std::move(sql), statement});
 }
 
+// A kept statement would still describe the columns it was prepared with
+// until its next step.
+void Engine::statementRan(sqlite3_stmt *statement) const
+{
+    if (!sqlite3_stmt_readonly(statement) && changesSchema(statement))
+        forgetStatements();
+}
+
 void Engine::forgetStatements() const
 {
     for (const KeptStatement &kept : m_kept)
@@ -139,6 +147,7 @@ bool Statement::step()
     const int rc = sqlite3_step(m_statement);
     if (rc == SQLITE_ROW)
         return true;
+    m_engine.statementRan(m_statement);
     if (rc != SQLITE_DONE)
         throw engineError(m_handle);
     return false;
@@ -241,7 +250,7 @@ public:
     }
     void moment(int column, const QDate &date, const QTime &time)
     {
-        m_rows.putMoment(column, (date.toJulianDay() - RowStore::UnixEpochJulianDay) * 86400000 + time.msecsSinceStartOfDay());
+        m_rows.putMoment(column, RowStore::momentOf(date, time));
     }
     void bytes(int column, const char *data, int size) { m_rows.putValue(column, QByteArray(data, size)); }
 

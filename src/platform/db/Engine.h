@@ -46,6 +46,10 @@ public:
     // never handed out twice; a change of the schema forgets them all.
     sqlite3_stmt *takeStatement(const QByteArray &sql) const; // throws db::Error
     void keepStatement(QByteArray sql, sqlite3_stmt *statement) const;
+    // To be called when a statement has run to its end or failed, whichever
+    // way it was run: one that may have changed the schema forgets the kept
+    // ones.
+    void statementRan(sqlite3_stmt *statement) const;
 
 private:
     struct KeptStatement {

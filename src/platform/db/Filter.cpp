@@ -232,27 +232,23 @@ bool holds(CompareOp op, const T &a, const T &b)
     return false;
 }
 
-// A moment as one number (milliseconds from the start of the Julian
-// calendar), so a row's date compares without time-zone arithmetic.
-qint64 momentOf(QDate date, QTime time)
-{
-    return date.toJulianDay() * 86400000 + time.msecsSinceStartOfDay();
-}
-
+// A moment as one number, counted as the rows' Moment cells count it, so
+// that a row's date compares as stored, without time-zone arithmetic; the
+// filter's dates are turned into it once, when it is compiled.
 std::optional<qint64> momentOf(const QVariant &value)
 {
     switch (value.typeId()) {
     case QMetaType::QDateTime: {
         const QDateTime &moment = *static_cast<const QDateTime *>(value.constData());
-        return momentOf(moment.date(), moment.time());
+        return RowStore::momentOf(moment.date(), moment.time());
     }
     case QMetaType::QDate:
-        return momentOf(*static_cast<const QDate *>(value.constData()), QTime(0, 0));
+        return RowStore::momentOf(*static_cast<const QDate *>(value.constData()), QTime(0, 0));
     default: {
         const QDateTime moment = value.toDateTime();
         if (!moment.isValid())
             return std::nullopt;
-        return momentOf(moment.date(), moment.time());
+        return RowStore::momentOf(moment.date(), moment.time());
     }
     }
 }
@@ -272,7 +268,7 @@ std::optional<qint64> momentOfText(const QString &text)
         : QTime(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt());
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    return momentOf(date, time);
+    return RowStore::momentOf(date, time);
 }
 
 std::optional<double> numberOf(const QVariant &value)
@@ -375,7 +371,7 @@ protected:
     std::optional<qint64> momentOf(const RowStore &rows, RowStore::Cell cell) const
     {
         if (cell.tag == RowStore::Tag::Moment)
-            return qint64(cell.bits) + RowStore::UnixEpochJulianDay * 86400000;
+            return qint64(cell.bits);
         return db::momentOf(rows.value(m_column, cell));
     }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringView>
+#include <QTime>
 #include <QVariant>
 #include <memory>
 #include <vector>
@@ -25,6 +27,12 @@ public:
     enum class Tag : quint8 { Null, NullText, Text, Integer, Real, False, True, Moment, Aside };
     // The Julian day of 1970-01-01, where a Moment's milliseconds start.
     static constexpr qint64 UnixEpochJulianDay = 2440588;
+    // A date and time as they read, no time zone involved, as a Moment's
+    // milliseconds: one number that orders moments as the calendar does.
+    static qint64 momentOf(QDate date, QTime time)
+    {
+        return (date.toJulianDay() - UnixEpochJulianDay) * 86400000 + time.msecsSinceStartOfDay();
+    }
     // A cell as stored: the tag and its payload (an integer, a double's
     // bits, milliseconds since 1970 UTC, or where a text lies).
     struct Cell {

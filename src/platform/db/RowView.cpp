@@ -43,6 +43,7 @@ void RowView::reset(QVector<FilterColumn> columns, RowStore rows)
     m_rows = std::move(rows);
     m_deleted.assign(size_t(m_rows.rowCount()), false);
     m_view.clear();
+    viewChanged();
     ++m_opening;
     resetCursor();
 }
@@ -52,6 +53,7 @@ void RowView::clear()
     m_rows = RowStore();
     m_deleted.clear();
     m_view.clear();
+    viewChanged();
     m_current = -1;
     m_eof = m_bof = true;
 }
@@ -101,6 +103,7 @@ void RowView::rebuild(const CompiledFilter *filter, const std::vector<SortKey> &
     if (filter)
         filter->keepMatching(m_rows, m_view);
     sortView(sort);
+    viewChanged();
 }
 
 void RowView::resort(const std::vector<SortKey> &sort)
@@ -112,6 +115,7 @@ void RowView::resort(const std::vector<SortKey> &sort)
         std::sort(m_view.begin(), m_view.end()); // back to the query's order
     else
         sortView(sort);
+    viewChanged();
     setCursor(std::max(0, indexOfBookmark(keep)));
 }
 
@@ -332,10 +336,15 @@ RowView::Bookmark RowView::bookmarkAt(int index) const
 
 int RowView::indexOfBookmark(Bookmark bookmark) const
 {
-    if (bookmark < 0 || (bookmark >> 32) != m_opening)
+    const qint64 storage = bookmark & 0xFFFFFFFF;
+    if (bookmark < 0 || (bookmark >> 32) != m_opening || storage >= m_rows.rowCount())
         return -1;
-    const auto it = std::find(m_view.begin(), m_view.end(), int(bookmark & 0xFFFFFFFF));
-    return it == m_view.end() ? -1 : int(it - m_view.begin());
+    if (m_positions.empty()) {
+        m_positions.assign(size_t(m_rows.rowCount()), -1);
+        for (int i = 0; i < int(m_view.size()); ++i)
+            m_positions[size_t(m_view[i])] = i;
+    }
+    return m_positions[size_t(storage)];
 }
 
 int RowView::locate(int column, const QVariant &wanted) const
@@ -361,6 +370,7 @@ void RowView::insertAt(int position, Row row)
     m_rows.append(row);
     m_deleted.push_back(false);
     m_view.insert(m_view.begin() + position, storage);
+    viewChanged();
     setCursor(position);
 }
 
@@ -368,6 +378,7 @@ void RowView::removeCurrent()
 {
     m_deleted[m_view[m_current]] = true;
     m_view.erase(m_view.begin() + m_current);
+    viewChanged();
     setCursor(m_current);
 }
 

@@ -54,7 +54,9 @@ public:
 
     Bookmark bookmarkAt(int index) const;
     Bookmark currentBookmark() const { return bookmarkAt(m_current); }
-    int indexOfBookmark(Bookmark bookmark) const; // -1 when not in the view
+    // -1 when not in the view. Constant time: the positions of the rows in
+    // the view are indexed at the first call after the view changed.
+    int indexOfBookmark(Bookmark bookmark) const;
 
     // First view row whose cell equals `wanted` (text exactly, letter case
     // counting), or -1.
@@ -69,11 +71,16 @@ public:
 private:
     Bookmark bookmarkOf(int storage) const;
     void sortView(const std::vector<SortKey> &sort);
+    void viewChanged() { m_positions.clear(); }
 
     QVector<FilterColumn> m_columns;
     RowStore m_rows;             // storage; a row's index is part of its bookmark
     std::vector<bool> m_deleted; // rows deleted or cancelled inserts
     std::vector<int> m_view;     // storage indices, filtered and sorted
+    // For each row of the storage its position in the view, or -1; empty
+    // until a bookmark is looked up, and again whenever the view changes.
+    // Built inside a const lookup: a cache, invisible to the callers.
+    mutable std::vector<int> m_positions;
     Bookmark m_opening = 0;      // counts the openings; part of every bookmark
     int m_current = -1;
     bool m_eof = true;

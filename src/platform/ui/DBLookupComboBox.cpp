@@ -98,10 +98,10 @@ db::Dataset *DBLookupComboBox::listDataset() const
     return m_listSource ? m_listSource->DataSet() : nullptr;
 }
 
-QString DBLookupComboBox::Text() const
+QString DBLookupComboBox::Text()
 {
-    if (m_keyRowPending) // what the box will show once seen
-        const_cast<DBLookupComboBox *>(this)->showKey(false);
+    if (m_keyRowPending)
+        showKey(false);
     return currentIndex() < 0 ? placeholderText() : m_model->listText(currentIndex());
 }
 

@@ -45,8 +45,10 @@ public:
     QVariant KeyValue() const { return m_keyValue; }
     void setKeyValue(const QVariant &key);
     // The chosen row's list text (without what tells it from a namesake),
-    // or the stored key the list does not hold.
-    QString Text() const;
+    // or the stored key the list does not hold. A box not seen since its
+    // list changed finds its key's row first, as it would when shown: the
+    // box then shows what was read.
+    QString Text();
     // Moves the list dataset to the row the box shows; false when the list
     // does not hold the key.
     bool LocateKey();

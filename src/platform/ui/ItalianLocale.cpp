@@ -1,5 +1,7 @@
 #include "platform/ui/ItalianLocale.h"
 
+#include "platform/db/Dataset.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QLibraryInfo>
@@ -90,6 +92,12 @@ void ItalianLocale::install()
 QString ItalianLocale::dateToText(const QDate &date)
 {
     return date.toString(shortDateFormat());
+}
+
+QDate ItalianLocale::dateFromText(const QString &text)
+{
+    const QDate date = QDate::fromString(text.trimmed(), shortDateFormat());
+    return date.isValid() && date.year() >= db::FirstDateYear ? date : QDate();
 }
 
 } // namespace ui

@@ -20,6 +20,11 @@ public:
 
     static QString shortDateFormat() { return QStringLiteral("dd/MM/yyyy"); }
     static QString dateToText(const QDate &date);
+    // The date a text of the short format stands for, blanks around it
+    // aside; an invalid date for a text that is no real day (31/02/2024, a
+    // partly typed date) or one of a year before the first the database
+    // keeps.
+    static QDate dateFromText(const QString &text);
 };
 
 } // namespace ui

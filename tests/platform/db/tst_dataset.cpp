@@ -567,6 +567,16 @@ private Q_SLOTS:
         QCOMPARE(m_db->scalar("select Nota from TipologiaCalendario"), QStringLiteral("vista"));
     }
 
+    // A table changed by a bound statement is seen as well: the kept
+    // statements are forgotten whichever way the change ran.
+    void reopeningAfterABoundTableChangeSeesItsColumns()
+    {
+        const QString sql = QStringLiteral("select * from TipologiaCalendario");
+        const int before = open(sql)->FieldCount();
+        m_connection->executeBound(QStringLiteral("alter table TipologiaCalendario add column Nota text(20)"), {});
+        QCOMPARE(open(sql)->FieldCount(), before + 1);
+    }
+
     // A dataset may outlive its connection (a query a form keeps until the
     // program ends): it is left without one, never with a dangling one.
     void datasetOutlivesItsConnection()

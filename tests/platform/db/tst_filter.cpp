@@ -1,3 +1,4 @@
+#include "platform/db/Dataset.h" // naiveDateTime
 #include "platform/db/DbError.h"
 #include "platform/db/Filter.h"
 
@@ -46,9 +47,10 @@ const std::vector<std::vector<QVariant>> &rows()
     return list;
 }
 
-QList<qint64> matchingIds(const CompiledFilter &filter)
+// The ids (the first column) of the rows that match; of rows() unless told.
+QList<qint64> matchingIds(const CompiledFilter &filter,
+                          const db::RowStore &store = db::RowStore(int(columns().size()), rows()))
 {
-    const db::RowStore store(int(columns().size()), rows());
     QList<qint64> ids;
     for (int row = 0; row < store.rowCount(); ++row) {
         if (filter.matches(store, row))
@@ -66,6 +68,8 @@ private Q_SLOTS:
     void matchesRows_data();
     void matchesRows();
     void emptyTextMatchesEveryRow();
+    void datesCompareAlikeInEitherStoredForm_data();
+    void datesCompareAlikeInEitherStoredForm();
     void prefixesFoldAsQtFolds();
     void rejectsMalformedText_data();
     void rejectsMalformedText();
@@ -167,6 +171,47 @@ void TestFilter::emptyTextMatchesEveryRow()
         const auto compiled = CompiledFilter::compile(text, columns());
         QVERIFY(compiled);
         QCOMPARE(matchingIds(*compiled), (QList<qint64>{1, 2, 3, 4, 5}));
+    }
+}
+
+void TestFilter::datesCompareAlikeInEitherStoredForm_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QList<qint64>>("ids");
+
+    using Ids = QList<qint64>;
+    QTest::newRow("before 1970") << "Data < #01/01/1970#" << Ids{1, 2, 3};
+    QTest::newRow("from 1970") << "Data >= #01/01/1970#" << Ids{4, 5};
+    QTest::newRow("last second of 1969") << "Data = #31/12/1969 23.59.59#" << Ids{3};
+    QTest::newRow("a morning long ago") << "Data > #15/06/1900# and Data < #16/06/1900#" << Ids{2};
+    QTest::newRow("first year kept") << "Data <= #01/01/1000 00.00.01#" << Ids{1};
+    QTest::newRow("noon of a leap day") << "Data >= #29/02/2024 12.00#" << Ids{5};
+    QTest::newRow("Null matches nothing") << "Data <> #01/01/1970#" << Ids{1, 2, 3, 5};
+}
+
+// A date read from the database is held as one number from 1970, any other
+// date value as it is: a filter's date compares alike with both, on either
+// side of 1970 and to the second.
+void TestFilter::datesCompareAlikeInEitherStoredForm()
+{
+    QFETCH(QString, filter);
+    QFETCH(QList<qint64>, ids);
+    const QVector<FilterColumn> dated{{"Id", FieldKind::Counter}, {"Data", FieldKind::DateTime}};
+    const QList<std::pair<QDate, QTime>> moments{{QDate(1000, 1, 1), QTime(0, 0)},
+                                                 {QDate(1900, 6, 15), QTime(8, 30)},
+                                                 {QDate(1969, 12, 31), QTime(23, 59, 59)},
+                                                 {QDate(1970, 1, 1), QTime(0, 0)},
+                                                 {QDate(2024, 2, 29), QTime(12, 0)}};
+    const auto compiled = CompiledFilter::compile(filter, dated);
+    for (const bool fromDatabase : {true, false}) {
+        std::vector<db::Row> rows;
+        for (const auto &[date, time] : moments) {
+            const QDateTime value = fromDatabase ? db::naiveDateTime(date, time) : QDateTime(date, time);
+            rows.push_back({qint64(rows.size() + 1), value});
+        }
+        rows.push_back({qint64(rows.size() + 1), QVariant()});
+        QVERIFY2(matchingIds(*compiled, db::RowStore(2, rows)) == ids,
+                 fromDatabase ? "as read from the database" : "as another date value");
     }
 }
 

@@ -145,6 +145,46 @@ private Q_SLOTS:
         QVERIFY(view.eof() && view.bof());
     }
 
+    // Each bookmark is looked up after every kind of change, so that what
+    // an earlier lookup learnt of the view is put to the test: the row is
+    // found where the view now has it, or nowhere once it has left.
+    void bookmarksFollowTheirRowsThroughEveryChange()
+    {
+        RowView view = sample();
+        QHash<qint64, RowView::Bookmark> bookmarks;
+        for (int i = 0; i < view.count(); ++i)
+            bookmarks.insert(view.rowAt(i)[0].toLongLong(), view.bookmarkAt(i));
+        const auto check = [&](const char *step) {
+            const QList<qint64> shown = ids(view);
+            for (auto it = bookmarks.cbegin(); it != bookmarks.cend(); ++it)
+                QVERIFY2(view.indexOfBookmark(it.value()) == shown.indexOf(it.key()),
+                         qPrintable(QStringLiteral("%1: row %2").arg(QLatin1String(step)).arg(it.key())));
+        };
+        check("opened");
+        view.resort(view.parseSort("Cognome DESC"));
+        check("sorted");
+        const auto filter = view.compileFilter("Cognome like 'ro*' or Id = 6");
+        view.rebuild(filter.get(), view.parseSort("Cognome"));
+        check("filtered");
+        view.setCursor(1);
+        view.insertAt(1, row(7, "Nuovo"));
+        bookmarks.insert(7, view.currentBookmark());
+        check("inserted");
+        view.setCursor(0);
+        view.removeCurrent();
+        check("deleted");
+        view.rebuild(nullptr, {});
+        check("filter off");
+        view.resort({});
+        check("query order");
+        QCOMPARE(view.indexOfBookmark(-1), -1);
+        QCOMPARE(view.indexOfBookmark(bookmarks.value(7) + 1), -1); // a row the opening never had
+        view.reset(columns(), db::RowStore(3, {row(1, "Rossi")}));
+        view.rebuild(nullptr, {});
+        for (const RowView::Bookmark bookmark : std::as_const(bookmarks))
+            QCOMPARE(view.indexOfBookmark(bookmark), -1); // requeried: an earlier opening's
+    }
+
     void insertedRowsAndLocate()
     {
         RowView view = sample();

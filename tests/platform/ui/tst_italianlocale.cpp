@@ -44,6 +44,27 @@ private Q_SLOTS:
         QCOMPARE(QByteArray(std::localeconv()->decimal_point), QByteArray("."));
     }
 
+    // The one rule of a real typed date, the boxes' and the date ranges' alike.
+    void dateFromTextTakesOnlyRealDays_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("a day") << "07/03/2024" << QDate(2024, 3, 7);
+        QTest::newRow("blanks around") << " 29/02/2024 " << QDate(2024, 2, 29);
+        QTest::newRow("first year kept") << "01/01/1000" << QDate(1000, 1, 1);
+        QTest::newRow("year before it") << "31/12/0999" << QDate();
+        QTest::newRow("no such day") << "29/02/2023" << QDate();
+        QTest::newRow("partly typed") << "01/02/20  " << QDate();
+        QTest::newRow("empty") << "" << QDate();
+    }
+
+    void dateFromTextTakesOnlyRealDays()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, date);
+        QCOMPARE(ui::ItalianLocale::dateFromText(text), date);
+    }
+
     void printDialogOptionsAreItalian()
     {
         QPrinter printer;
