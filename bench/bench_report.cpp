@@ -28,19 +28,21 @@ std::shared_ptr<const report::RowSource> patients(int count)
     return rows;
 }
 
-// The shipped template, or a copy of it in `folder` whose boxes never grow.
+// The shipped template, or a copy of it in `folder` whose boxes never grow;
+// empty when the copy could not be read or written.
 QString patientTemplate(bool growing, const QTemporaryDir &folder)
 {
     const QString shipped = QStringLiteral(PROGRAM_FOLDER_PATH) + QStringLiteral("/Pazienti.rpt");
     if (growing)
         return shipped;
     QFile file(shipped);
-    file.open(QIODevice::ReadOnly);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
     const QByteArray fixed = file.readAll().replace(" grow=\"true\"", "");
     const QString path = folder.filePath(QStringLiteral("PazientiFissi.rpt"));
     QFile copy(path);
-    copy.open(QIODevice::WriteOnly);
-    copy.write(fixed);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(fixed) != fixed.size() || !copy.flush())
+        return {};
     return path;
 }
 
@@ -48,7 +50,12 @@ void patientListToPdf(benchmark::State &state, bool growing)
 {
     const int count = int(state.range(0));
     QTemporaryDir output;
-    auto report = report::Application().OpenReport(patientTemplate(growing, output));
+    const QString path = patientTemplate(growing, output);
+    if (path.isEmpty()) {
+        state.SkipWithError("the template with fixed boxes could not be written");
+        return;
+    }
+    auto report = report::Application().OpenReport(path);
     report->Database().SetDataSource(patients(count));
     report->ExportOptions().DiskFileName = output.filePath(QStringLiteral("pazienti.pdf"));
     for (auto _ : state)

@@ -293,6 +293,13 @@ QRectF boundsOf(const ObjectDef &object)
     return object.kind == ObjectKind::Line ? QRectF(object.line.p1(), object.line.p2()).normalized() : object.rect;
 }
 
+// Where a name of the template was found in the rows it was last read
+// from, so that it is looked up once for each row source.
+struct FoundColumn {
+    const RowSource *rows = nullptr;
+    int index = -1;
+};
+
 // A text of the template cut once into what it prints, line by line:
 // literal parts and references ("{Column}", "{?Parameter}"), the optional
 // parts ("[[...]]") apart. "[[...]]" prints only when a reference inside it
@@ -304,6 +311,9 @@ public:
         QString literal;
         QString name; // empty: a literal
         bool parameter = false;
+        // Where a column's name was last found: the renderer that cut the
+        // text keeps it, beside the name.
+        mutable FoundColumn column;
     };
 
     explicit FilledText(const QString &text)
@@ -371,11 +381,11 @@ private:
         std::vector<Piece> pieces;
         qsizetype last = 0;
         for (const QRegularExpressionMatch &match : referencePattern().globalMatch(text)) {
-            pieces.push_back({text.mid(last, match.capturedStart() - last), {}, false});
-            pieces.push_back({{}, match.captured(2), !match.captured(1).isEmpty()});
+            pieces.push_back({text.mid(last, match.capturedStart() - last), {}, false, {}});
+            pieces.push_back({{}, match.captured(2), !match.captured(1).isEmpty(), {}});
             last = match.capturedEnd();
         }
-        pieces.push_back({text.mid(last), {}, false});
+        pieces.push_back({text.mid(last), {}, false, {}});
         return pieces;
     }
 
@@ -451,7 +461,7 @@ public:
     {
         QStringList record;
         for (const ObjectDef *object : objects)
-            record.append(object->kind == ObjectKind::Field ? fieldText(*object, at) : expanded(object->text, at));
+            record.append(object->kind == ObjectKind::Field ? fieldText(*object, at) : expanded(*object, at));
         return record;
     }
 
@@ -463,7 +473,6 @@ private:
         const QRectF body(page.left, page.top, m_input.paper.width() - page.left - page.right,
                           m_input.paper.height() - page.top - page.bottom);
         m_groupRows.assign(plan.groups.size(), RowRef{});
-        m_openGroups = 0;
         PageFlow flow(body, [&] { return pageTop(plan); },
                       [&] { return stack(plan.pageFooters, m_pageRow); }, std::move(started), std::move(finished));
         m_mainFlow = &flow;
@@ -476,84 +485,85 @@ private:
         return m_input.rows.value(&definition).get();
     }
 
-    // A section to place, with its row; `group` is the group of a group
-    // header (-1 for any other section).
+    // A section to place, with its row and the number of groups open
+    // around it, outermost first: the groups whose headers a new page
+    // repeats above it. Laid out once, when first needed.
     struct Pending {
         const SectionDef *section;
         RowRef at;
-        int group = -1;
+        int openGroups = 0;
+        std::optional<Instance> laid;
     };
+    using Chain = std::vector<Pending>;
 
+    // A group's header opens it and its footer closes it: a header is placed
+    // with only the groups outside it open, a footer with its own group
+    // still open, the details with every group open.
     void walk(const ReportDefinition &definition, Flow &flow, const RecordSink &record)
     {
         const SectionPlan plan(definition);
         const RowSource *rows = rowsOf(definition);
         const int count = rows ? rows->rowCount() : 0;
         const bool main = &definition == &m_definition;
-        auto placeAll = [&](const std::vector<const SectionDef *> &sections, RowRef at) {
-            std::vector<Pending> chain;
+        // One chain serves every row, so that its storage is allocated once.
+        Chain chain;
+        auto placeAll = [&](const std::vector<const SectionDef *> &sections, RowRef at, int openGroups) {
+            chain.clear();
             for (const SectionDef *section : sections)
-                chain.push_back({section, at});
+                chain.push_back({section, at, openGroups, {}});
             place(flow, main, chain);
         };
-        placeAll(plan.reportHeaders, RowRef{rows, count > 0 ? 0 : -1});
+        placeAll(plan.reportHeaders, RowRef{rows, count > 0 ? 0 : -1}, 0);
         const std::vector<int> groupColumns = columnsOf(plan, rows);
         const int groups = int(plan.groups.size());
         for (int row = 0; row < count; ++row) {
             const RowRef at{rows, row};
             const int changed = row == 0 ? 0 : firstChangedGroup(rows, groupColumns, row);
-            for (int g = groups - 1; row > 0 && g >= changed; --g) {
-                placeAll(plan.groups[g].footers, RowRef{rows, row - 1});
-                if (main)
-                    m_openGroups = g;
-            }
+            for (int g = groups - 1; row > 0 && g >= changed; --g)
+                placeAll(plan.groups[size_t(g)].footers, RowRef{rows, row - 1}, g + 1);
             // The new groups' headers go with the row's details onto one page.
-            std::vector<Pending> chain;
+            chain.clear();
             for (int g = changed; g < groups; ++g) {
                 if (main)
                     m_groupRows[size_t(g)] = at;
-                for (const SectionDef *header : plan.groups[g].headers)
-                    chain.push_back({header, at, g});
+                for (const SectionDef *header : plan.groups[size_t(g)].headers)
+                    chain.push_back({header, at, g, {}});
             }
             for (const SectionDef *section : plan.details)
-                chain.push_back({section, at});
+                chain.push_back({section, at, groups, {}});
             place(flow, main, chain);
-            if (main)
-                m_openGroups = groups;
             if (record)
                 record(at);
         }
-        for (int g = groups - 1; count > 0 && g >= 0; --g) {
-            placeAll(plan.groups[g].footers, RowRef{rows, count - 1});
-            if (main)
-                m_openGroups = g;
-        }
-        placeAll(plan.reportFooters, RowRef{rows, count - 1});
+        for (int g = groups - 1; count > 0 && g >= 0; --g)
+            placeAll(plan.groups[size_t(g)].footers, RowRef{rows, count - 1}, g + 1);
+        placeAll(plan.reportFooters, RowRef{rows, count - 1}, 0);
     }
 
     // Places the sections one after the other; a group header moves to the
     // next page together with what follows it in the chain when they do not
     // fit together. A section is laid out only once the page laid out alone
     // is reached.
-    void place(Flow &flow, bool main, const std::vector<Pending> &chain)
+    void place(Flow &flow, bool main, Chain &chain)
     {
-        std::vector<std::optional<Instance>> laid(chain.size());
-        auto instance = [&](size_t i) -> const Instance & {
-            if (!laid[i])
-                laid[i] = layoutSection(*chain[i].section, chain[i].at);
-            return *laid[i];
+        auto instance = [&](Pending &pending) -> const Instance & {
+            if (!pending.laid)
+                pending.laid = layoutSection(*pending.section, pending.at);
+            return *pending.laid;
         };
         for (size_t i = 0; i < chain.size(); ++i) {
-            const Pending &pending = chain[i];
-            if (main && pending.group >= 0)
-                m_openGroups = pending.group;
+            Pending &pending = chain[i];
+            if (main)
+                m_openGroups = pending.openGroups;
             if (!main || reached()) {
                 double following = 0;
-                for (size_t j = i + 1; pending.group >= 0 && j < chain.size(); ++j)
-                    following += instance(j).height;
+                if (pending.section->kind == SectionKind::GroupHeader) {
+                    for (size_t j = i + 1; j < chain.size(); ++j)
+                        following += instance(chain[j]).height;
+                }
                 if (main)
                     m_pageRow = pending.at;
-                flow.place(instance(i), *pending.section, following);
+                flow.place(instance(pending), *pending.section, following);
             }
             m_placement += main;
         }
@@ -601,23 +611,21 @@ private:
         return index;
     }
 
-    // `name` is the template's own text: its column is looked up once for
-    // each row source.
-    QString columnText(const QString &name, RowRef at, ValueFormat format = ValueFormat::Auto, int decimals = 2) const
+    // `found` is where `name` was last found, kept by the caller with the
+    // name itself.
+    static QString columnText(const QString &name, FoundColumn &found, RowRef at, ValueFormat format = ValueFormat::Auto,
+                              int decimals = 2)
     {
         if (!at.rows || at.row < 0)
             return {};
-        auto &[rows, column] = m_columns[&name];
-        if (rows != at.rows) {
-            column = columnOf(*at.rows, name);
-            rows = at.rows;
-        }
-        return formatValue(at.rows->value(at.row, column), at.rows->column(column).kind, format, decimals);
+        if (found.rows != at.rows)
+            found = {at.rows, columnOf(*at.rows, name)};
+        return formatValue(at.rows->value(at.row, found.index), at.rows->column(found.index).kind, format, decimals);
     }
 
     QString fieldText(const ObjectDef &object, RowRef at) const
     {
-        return columnText(object.field, at, object.format, object.decimals);
+        return columnText(object.field, m_fieldColumns[&object], at, object.format, object.decimals);
     }
 
     // Whether the next placement of the main report is laid out: not while
@@ -712,7 +720,7 @@ private:
             return Placed{boundsOf(object), 0, {}};
         switch (object.kind) {
         case ObjectKind::Text:
-            return flowed(expanded(object.text, at), object);
+            return flowed(expanded(object, at), object);
         case ObjectKind::Field:
             return flowed(fieldText(object, at), object);
         case ObjectKind::Special:
@@ -733,16 +741,17 @@ private:
         return Placed{object.rect, 0, {}};
     }
 
-    // "{?Name}" is a parameter, "{Column}" a column of the current row.
-    QString expanded(const QString &text, RowRef at) const
+    // In a text object, "{?Name}" is a parameter, "{Column}" a column of the
+    // current row.
+    QString expanded(const ObjectDef &object, RowRef at) const
     {
-        if (!text.contains(QLatin1Char('{')))
-            return text;
-        auto found = m_filled.find(&text);
+        if (!object.text.contains(QLatin1Char('{')))
+            return object.text;
+        auto found = m_filled.find(&object);
         if (found == m_filled.end())
-            found = m_filled.emplace(&text, FilledText(text)).first;
+            found = m_filled.emplace(&object, FilledText(object.text)).first;
         return found->second.filled([&](const FilledText::Piece &piece) {
-            return piece.parameter ? m_input.parameters.value(piece.name) : columnText(piece.name, at);
+            return piece.parameter ? m_input.parameters.value(piece.name) : columnText(piece.name, piece.column, at);
         });
     }
 
@@ -822,12 +831,13 @@ private:
     const RenderInput &m_input;
     TextFlow m_text;
     QHash<QByteArray, QImage> m_images;
-    // By the address of the template's text.
-    mutable std::unordered_map<const QString *, FilledText> m_filled;
-    mutable std::unordered_map<const QString *, std::pair<const RowSource *, int>> m_columns;
+    // By the template's object, which outlives the renderer: the texts cut
+    // into their pieces, and the columns of the fields.
+    mutable std::unordered_map<const ObjectDef *, FilledText> m_filled;
+    mutable std::unordered_map<const ObjectDef *, FoundColumn> m_fieldColumns;
     RowRef m_pageRow;
-    // The main report's groups: how many are open, outermost first, and the
-    // first row of each, for its header printed again on a new page.
+    // The groups open around the main report's section being placed, and
+    // the first row of each, for its header printed again on a new page.
     int m_openGroups = 0;
     std::vector<RowRef> m_groupRows;
     bool m_continued = false; // laying out a header printed again

@@ -69,6 +69,8 @@ private Q_SLOTS:
     void textInAFixedBoxShrinksToFit();
     void longAddressesBreakAfterTheirPunctuation();
     void groupHeadersGoOnWithTheirGroup();
+    void pageBreaksRepeatTheHeadersOfOpenGroups_data();
+    void pageBreaksRepeatTheHeadersOfOpenGroups();
     void boxGrowsWithWhatGrowsInside();
     void textOfEveryScriptPrintsWhole();
 };
@@ -456,6 +458,73 @@ void tst_ReportLayout::groupHeadersGoOnWithTheirGroup()
     }
     QVERIFY(continued > 0);
     QCOMPARE(int(runsContaining(pages, QStringLiteral("Esame")).size()), int(rows.size()));
+}
+
+// Two nested groups, A1 with B1 and then A2 with B2: the first pair's rows
+// move the first page break (49 sections fill a page below its header) onto
+// a row, either footer or the next pair's headers. The second page repeats
+// the headers of the groups still open there and only those, also when a
+// group's header ends its page on its own.
+void tst_ReportLayout::pageBreaksRepeatTheHeadersOfOpenGroups_data()
+{
+    QTest::addColumn<int>("firstRows");
+    QTest::addColumn<bool>("innerHeaderEndsItsPage");
+    QTest::addColumn<QString>("secondPage");
+
+    const QString next = QStringLiteral("A2 / B2 / Riga 1 / Riga 2 / Fine B2 / Fine A2 / 2");
+    QTest::newRow("a row goes on") << 48 << false
+                                   << QStringLiteral("Intestazione / A1 / (segue) / B1 / (segue) / Riga 48 / Fine B1 / "
+                                                     "Fine A1 / ") + next;
+    QTest::newRow("the inner footer goes on") << 47 << false
+                                              << QStringLiteral("Intestazione / A1 / (segue) / B1 / (segue) / "
+                                                                "Fine B1 / Fine A1 / ") + next;
+    QTest::newRow("the outer footer goes on") << 46 << false
+                                              << QStringLiteral("Intestazione / A1 / (segue) / Fine A1 / ") + next;
+    QTest::newRow("both groups ended") << 45 << false << QStringLiteral("Intestazione / ") + next;
+    QTest::newRow("the inner header ends its page")
+        << 2 << true
+        << QStringLiteral("Intestazione / A1 / (segue) / B1 / (segue) / Riga 1 / Riga 2 / Fine B1 / Fine A1 / A2 / B2 / 2");
+}
+
+void tst_ReportLayout::pageBreaksRepeatTheHeadersOfOpenGroups()
+{
+    QFETCH(int, firstRows);
+    QFETCH(bool, innerHeaderEndsItsPage);
+    QFETCH(QString, secondPage);
+    auto header = [](const char *field, bool endsPage) {
+        return QByteArray("<section kind=\"groupHeader\" field=\"") + field + "\" height=\"300\" repeatOnNewPage=\"true\""
+               + (endsPage ? " newPageAfter=\"true\">" : ">") + "<field name=\"" + field
+               + "\" x=\"0\" y=\"0\" width=\"3000\" height=\"300\"/>"
+                 "<special kind=\"continued\" x=\"4000\" y=\"0\" width=\"1500\" height=\"300\"/></section>";
+    };
+    auto footer = [](const char *field) {
+        return QByteArray("<section kind=\"groupFooter\" field=\"") + field
+               + "\" height=\"300\"><text x=\"0\" y=\"0\" width=\"3000\" height=\"300\">Fine {" + field
+               + "}</text></section>";
+    };
+    auto report = reportOf(templateOf(
+        "<section kind=\"pageHeader\" height=\"300\"><text x=\"0\" y=\"0\" width=\"3000\" height=\"300\">Intestazione</text></section>"
+        + header("A", false) + header("B", innerHeaderEndsItsPage)
+        + "<section kind=\"details\" height=\"300\"><field name=\"Riga\" x=\"500\" y=\"0\" width=\"3000\" height=\"300\"/></section>"
+        + footer("B") + footer("A")
+        + "<section kind=\"pageFooter\" height=\"300\"><special kind=\"pageNumber\" x=\"0\" y=\"0\" width=\"1000\" height=\"300\"/></section>"));
+    std::vector<std::vector<QVariant>> rows;
+    for (int i = 1; i <= firstRows; ++i)
+        rows.push_back({QStringLiteral("A1"), QStringLiteral("B1"), QStringLiteral("Riga %1").arg(i)});
+    for (int i = 1; i <= 2; ++i)
+        rows.push_back({QStringLiteral("A2"), QStringLiteral("B2"), QStringLiteral("Riga %1").arg(i)});
+    report->Database().SetDataSource(rowsOf({{"A", K::Text}, {"B", K::Text}, {"Riga", K::Text}}, rows));
+
+    const RenderedReport pages = report->render();
+    QVERIFY(pages.pages.size() >= 2);
+    std::vector<TextRun> runs = runsOf(pages.pages.at(1));
+    std::stable_sort(runs.begin(), runs.end(), [](const TextRun &a, const TextRun &b) {
+        return a.baseline.y() != b.baseline.y() ? a.baseline.y() < b.baseline.y() : a.baseline.x() < b.baseline.x();
+    });
+    QStringList texts;
+    for (const TextRun &run : runs)
+        texts << run.text;
+    QCOMPARE(texts.join(QStringLiteral(" / ")), secondPage);
 }
 
 void tst_ReportLayout::boxGrowsWithWhatGrowsInside()
