@@ -941,25 +941,32 @@ bool isLimit(const Node &node)
     return isWord(node, "limit") || (node.kind == Kind::Raw && node.text.startsWith(QLatin1String("LIMIT ")));
 }
 
-// ORDER BY a, b DESC -> ORDER BY a COLLATE JETORDER, b COLLATE JETORDER
-// DESC: texts ordered as the users read them, a letter with an accent
-// beside its plain letter ("Àlberti" before "Bianchi", "Forlì" before
-// "Forlimpopoli"), not after "z". Numbers and dates compare as before (a
-// collation orders texts only); an ordinal ("ORDER BY 1") and a term that
-// names its own collation stay as written.
-void orderTextsAsRead(Nodes &level)
+// The blanks after the last token of a statement, a node of their own.
+bool isTrailingBlank(const Node &node)
 {
-    for (Node &node : level) {
-        if (node.kind == Kind::Group)
-            orderTextsAsRead(node.inner);
-    }
+    return node.kind == Kind::Raw && node.text.isEmpty();
+}
+
+// Where a term of ORDER BY or GROUP BY (or a clause of a SELECT) ends.
+bool endsTerm(const Node &node)
+{
+    static const char *const closers[] = {"having", "order", "union", "intersect", "except"};
+    return isSymbol(node, ",") || isLimit(node) || isTrailingBlank(node)
+           || std::any_of(std::begin(closers), std::end(closers), [&](const char *w) { return isWord(node, w); });
+}
+
+// Each term of every "<clause> BY" of the level gets `collation`; an
+// ordinal ("ORDER BY 1") and a term that names its own collation stay as
+// written.
+void collateTerms(Nodes &level, const char *clause, const QString &collation)
+{
     for (size_t i = 0; i + 1 < level.size(); ++i) {
-        if (!isWord(level[i], "order") || !isWord(level[i + 1], "by"))
+        if (!isWord(level[i], clause) || !isWord(level[i + 1], "by"))
             continue;
         size_t start = i + 2;
         while (start < level.size()) {
             size_t end = start;
-            while (end < level.size() && !isSymbol(level[end], ",") && !isLimit(level[end]))
+            while (end < level.size() && !endsTerm(level[end]))
                 ++end;
             size_t at = end;
             if (at > start && (isWord(level[at - 1], "asc") || isWord(level[at - 1], "desc")))
@@ -968,13 +975,118 @@ void orderTextsAsRead(Nodes &level)
             const int collate = findWord(level, "collate", start);
             const bool collated = collate >= 0 && collate < int(at);
             if (at > start && !ordinal && !collated) {
-                level.insert(level.begin() + at, raw(QStringLiteral(" "), QStringLiteral("COLLATE JETORDER")));
+                level.insert(level.begin() + at, raw(QStringLiteral(" "), QStringLiteral("COLLATE ") + collation));
                 ++end;
             }
             if (end >= level.size() || !isSymbol(level[end], ","))
                 break;
             start = end + 1;
         }
+    }
+}
+
+// ORDER BY a, b DESC -> ORDER BY a COLLATE JETORDER, b COLLATE JETORDER
+// DESC: texts ordered as the users read them, a letter with an accent
+// beside its plain letter ("Àlberti" before "Bianchi", "Forlì" before
+// "Forlimpopoli"), not after "z". Numbers and dates compare as before (a
+// collation orders texts only).
+void orderTextsAsRead(Nodes &level)
+{
+    for (Node &node : level) {
+        if (node.kind == Kind::Group)
+            orderTextsAsRead(node.inner);
+    }
+    collateTerms(level, "order", QStringLiteral("JETORDER"));
+}
+
+// A call of an aggregate function at the top of the level in [from, to).
+bool callsAggregate(const Nodes &level, size_t from, size_t to)
+{
+    static const char *const aggregates[] = {"count", "sum", "avg", "min", "max", "total", "group_concat",
+                                             "first", "last", "stdev", "stdevp", "var", "varp"};
+    for (size_t i = from; i + 1 < to; ++i) {
+        if (level[i + 1].kind == Kind::Group && std::any_of(std::begin(aggregates), std::end(aggregates),
+                                                            [&](const char *w) { return isWord(level[i], w); }))
+            return true;
+    }
+    return false;
+}
+
+// The terms of a result list [from, to) without their aliases, or none
+// when a term is "*" or "T.*".
+QStringList resultExpressions(const Nodes &level, size_t from, size_t to)
+{
+    QStringList expressions;
+    size_t start = from;
+    while (start < to) {
+        size_t end = start;
+        while (end < to && !isSymbol(level[end], ","))
+            ++end;
+        if (end > start && isSymbol(level[end - 1], "*") && (end == start + 1 || isSymbol(level[end - 2], ".")))
+            return {};
+        const int alias = findWord(level, "as", start);
+        expressions << renderRange(level, start, alias >= 0 && size_t(alias) < end ? size_t(alias) : end);
+        start = end + 1;
+    }
+    return expressions;
+}
+
+// SELECT DISTINCT a, b FROM .. -> SELECT a, b FROM .. GROUP BY a COLLATE
+// JETTEXT, b COLLATE JETTEXT: the rows made distinct as Jet makes them,
+// "CITTÀ" and "città" one row. The result columns stay bare, so that they
+// keep the table's column they come from (its kind, its size), which a
+// collation on them would hide. A DISTINCT over "*", over aggregates or
+// beside a GROUP BY of its own stays as written.
+void distinctAsGroups(Nodes &level, size_t select)
+{
+    size_t end = select + 2;
+    while (end < level.size() && !isWord(level[end], "union") && !isWord(level[end], "intersect")
+           && !isWord(level[end], "except") && !isTrailingBlank(level[end]))
+        ++end;
+    if (findWord(level, "group", select) >= 0 && size_t(findWord(level, "group", select)) < end)
+        return;
+    size_t clauseEnd = select + 2;
+    while (clauseEnd < end && !isWord(level[clauseEnd], "order") && !isLimit(level[clauseEnd])
+           && !isWord(level[clauseEnd], "having"))
+        ++clauseEnd;
+    const int from = findWord(level, "from", select);
+    const size_t listEnd = from >= 0 && size_t(from) < clauseEnd ? size_t(from) : clauseEnd;
+    const QStringList expressions = resultExpressions(level, select + 2, listEnd);
+    if (expressions.isEmpty() || callsAggregate(level, select + 2, end)
+        || (clauseEnd < end && isWord(level[clauseEnd], "having")))
+        return;
+    const QString terms = expressions.join(QLatin1String(" COLLATE JETTEXT, ")) + QLatin1String(" COLLATE JETTEXT");
+    level.insert(level.begin() + clauseEnd, raw(QStringLiteral(" "), QStringLiteral("GROUP BY ") + terms));
+    level.erase(level.begin() + select + 1);
+}
+
+// Texts made one as Jet compares them (letter case folded over every
+// letter, accents counting), through the connection's collation JETTEXT:
+// each term of GROUP BY, the columns of SELECT DISTINCT and the argument
+// of Count(DISTINCT x). A collation changes nothing for numbers and dates,
+// which SQLite never hands to one. A group of several spellings shows one
+// of them, the one of whichever of its rows SQLite reads last; which one
+// is not to be relied on. UNION still makes rows distinct in the columns'
+// NOCASE: only a collation on the result columns would change it, and that
+// would hide the table's column they come from.
+void groupTextsAsJet(Nodes &level)
+{
+    for (size_t i = 0; i < level.size(); ++i) {
+        Node &node = level[i];
+        if (node.kind != Kind::Group)
+            continue;
+        groupTextsAsJet(node.inner);
+        const Nodes &inner = node.inner;
+        if (i > 0 && level[i - 1].kind == Kind::Word && !inner.empty() && isWord(inner.front(), "distinct")
+            && std::none_of(inner.begin(), inner.end(), [](const Node &n) {
+                   return isSymbol(n, ",") || isWord(n, "collate");
+               }))
+            node.inner.push_back(raw(QStringLiteral(" "), QStringLiteral("COLLATE JETTEXT")));
+    }
+    collateTerms(level, "group", QStringLiteral("JETTEXT"));
+    for (size_t i = 0; i + 1 < level.size(); ++i) {
+        if (isWord(level[i], "select") && isWord(level[i + 1], "distinct"))
+            distinctAsGroups(level, i);
     }
 }
 
@@ -1002,6 +1114,7 @@ QString translate(const QString &jetSql, bool topLevelLimit, bool comments = fal
             compareRangesAsListed(statement);
             rangeForPrefixLikes(statement);
             orderTextsAsRead(statement);
+            groupTextsAsJet(statement);
         }
         rewriteDelete(statement);
         rewriteUpdate(statement, jetSql);
