@@ -12,7 +12,9 @@
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
+#include <QStringDecoder>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -694,6 +696,21 @@ int foldedAsciiPrefix(const unsigned char *x, const unsigned char *y, int common
     return i;
 }
 
+// The rest of a UTF-8 text as UTF-16, on the stack when it is short.
+class Utf16Rest {
+public:
+    Utf16Rest(const unsigned char *bytes, int size) : m_units(size)
+    {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QByteArrayView utf8(reinterpret_cast<const char *>(bytes), size);
+        m_units.resize(decoder.appendToBuffer(m_units.data(), utf8) - m_units.data());
+    }
+    QStringView text() const { return QStringView(m_units.data(), m_units.size()); }
+
+private:
+    QVarLengthArray<QChar, 128> m_units;
+};
+
 // Texts as Jet compares them: letter case folded over every letter,
 // accented ones too; accents themselves count. The translated SQL names it
 // for comparisons with texts that hold accented letters and for grouping,
@@ -709,8 +726,10 @@ int jetTextCollation(void *, int aBytes, const void *a, int bBytes, const void *
         return order;
     if (i == std::min(aBytes, bBytes)) // one text begins the other
         return aBytes == bBytes ? 0 : (aBytes < bBytes ? -1 : 1);
-    return QString::fromUtf8(reinterpret_cast<const char *>(x + i), aBytes - i)
-        .compare(QString::fromUtf8(reinterpret_cast<const char *>(y + i), bBytes - i), Qt::CaseInsensitive);
+    if (aBytes == bBytes && std::memcmp(x + i, y + i, size_t(aBytes - i)) == 0)
+        return 0; // the same spelling, as most rows of a group
+    const Utf16Rest restOfX(x + i, aBytes - i), restOfY(y + i, bBytes - i);
+    return restOfX.text().compare(restOfY.text(), Qt::CaseInsensitive);
 }
 
 int sign(int value)

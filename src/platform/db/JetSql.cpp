@@ -860,8 +860,8 @@ bool isLowerOperator(const Node &node)
     return isSymbol(node, ">") || isSymbol(node, ">=");
 }
 
-// Replaces the nodes [from, to) of a condition by its rewritten text.
-void replaceCondition(Nodes &level, size_t from, size_t to, const QString &text)
+// Replaces the nodes [from, to) by their rewritten text.
+void replaceNodes(Nodes &level, size_t from, size_t to, const QString &text)
 {
     const QString space = level[from].space;
     level.erase(level.begin() + from, level.begin() + to);
@@ -899,7 +899,7 @@ void compareRangesAsListed(Nodes &level)
             const QString text = (name < i ? QStringLiteral("NOT ") : QString())
                                  + rangeCondition(columnName(level, size_t(column), name),
                                                   {&atLeast, &level[i + 1]}, {&atMost, &level[i + 3]});
-            replaceCondition(level, size_t(column), i + 4, text);
+            replaceNodes(level, size_t(column), i + 4, text);
             i = size_t(column);
             continue;
         }
@@ -924,10 +924,10 @@ void compareRangesAsListed(Nodes &level)
             && columnName(level, i + 3, second) == name && isRangeOperator(level[second])
             && !isLowerOperator(level[second]) && isTextBound(level[second + 1]) && !collated(second + 2)
             && endsCondition(level, second + 2)) {
-            replaceCondition(level, size_t(column), second + 2,
+            replaceNodes(level, size_t(column), second + 2,
                              rangeCondition(name, first, {&level[second], &level[second + 1]}));
         } else {
-            replaceCondition(level, size_t(column), i + 2,
+            replaceNodes(level, size_t(column), i + 2,
                              isLowerOperator(level[i]) ? rangeCondition(name, first, {})
                                                        : rangeCondition(name, {}, first));
         }
@@ -1012,51 +1012,137 @@ bool callsAggregate(const Nodes &level, size_t from, size_t to)
     return false;
 }
 
-// The terms of a result list [from, to) without their aliases, or none
-// when a term is "*" or "T.*".
-QStringList resultExpressions(const Nodes &level, size_t from, size_t to)
+// A column of a result list: its expression without the alias, and the
+// name SQLite gives it (the alias, a column's own name, else the
+// expression as written), lower-cased.
+struct ResultColumn {
+    QString expression;
+    QString name;
+};
+
+// The columns of a result list [from, to), or none when a term is "*",
+// "T.*" or empty.
+std::vector<ResultColumn> resultColumns(const Nodes &level, size_t from, size_t to)
 {
-    QStringList expressions;
+    std::vector<ResultColumn> columns;
     size_t start = from;
     while (start < to) {
         size_t end = start;
         while (end < to && !isSymbol(level[end], ","))
             ++end;
-        if (end > start && isSymbol(level[end - 1], "*") && (end == start + 1 || isSymbol(level[end - 2], ".")))
+        const int as = findWord(level, "as", start);
+        const size_t expressionEnd = as >= 0 && size_t(as) < end ? size_t(as) : end;
+        if (expressionEnd == start
+            || (isSymbol(level[end - 1], "*") && (end == start + 1 || isSymbol(level[end - 2], "."))))
             return {};
-        const int alias = findWord(level, "as", start);
-        expressions << renderRange(level, start, alias >= 0 && size_t(alias) < end ? size_t(alias) : end);
+        ResultColumn column{renderRange(level, start, expressionEnd), {}};
+        const size_t length = expressionEnd - start;
+        if (expressionEnd + 1 < end)
+            column.name = bareName(level[expressionEnd + 1]);
+        else if (isName(level[expressionEnd - 1]) && (length == 1 || (length == 3 && isSymbol(level[start + 1], "."))))
+            column.name = bareName(level[expressionEnd - 1]);
+        else
+            column.name = column.expression.toLower();
+        columns.push_back(std::move(column));
         start = end + 1;
     }
-    return expressions;
+    return columns;
 }
 
-// SELECT DISTINCT a, b FROM .. -> SELECT a, b FROM .. GROUP BY a COLLATE
-// JETTEXT, b COLLATE JETTEXT: the rows made distinct as Jet makes them,
-// "CITTÀ" and "città" one row. The result columns stay bare, so that they
-// keep the table's column they come from (its kind, its size), which a
-// collation on them would hide. A DISTINCT over "*", over aggregates or
-// beside a GROUP BY of its own stays as written.
+// The ordinal of the result column an ORDER BY term [from, to) names (by
+// its name or as written), 0 when it names none; an ordinal as it is.
+int resultOrdinal(const Nodes &level, size_t from, size_t to, const std::vector<ResultColumn> &columns)
+{
+    if (to == from + 1 && level[from].kind == Kind::Number)
+        return level[from].text.toInt();
+    const QString text = renderRange(level, from, to).toLower();
+    const QString name = to == from + 1 && isName(level[from]) ? bareName(level[from]) : text;
+    for (size_t k = 0; k < columns.size(); ++k) {
+        if (columns[k].name == name || columns[k].expression.toLower() == text)
+            return int(k) + 1;
+    }
+    return 0;
+}
+
+// Writes the terms of the ORDER BY at `order` (up to `end`) as the
+// ordinals of the result columns they name, the collation and direction
+// kept; false, and nothing written, when one names no result column.
+bool orderByOrdinals(Nodes &level, size_t order, size_t end, const std::vector<ResultColumn> &columns)
+{
+    struct Term {
+        size_t from, to;
+        int ordinal;
+    };
+    std::vector<Term> terms;
+    size_t start = order + 2;
+    while (start < end) {
+        size_t termEnd = start;
+        while (termEnd < end && !isSymbol(level[termEnd], ",") && !isLimit(level[termEnd]))
+            ++termEnd;
+        size_t to = termEnd;
+        if (to > start && (isWord(level[to - 1], "asc") || isWord(level[to - 1], "desc")))
+            --to;
+        if (to > start && level[to - 1].kind == Kind::Raw && level[to - 1].text.startsWith(QLatin1String("COLLATE ")))
+            --to;
+        const int ordinal = resultOrdinal(level, start, to, columns);
+        if (ordinal == 0)
+            return false;
+        terms.push_back({start, to, ordinal});
+        if (termEnd >= end || !isSymbol(level[termEnd], ","))
+            break;
+        start = termEnd + 1;
+    }
+    for (auto term = terms.rbegin(); term != terms.rend(); ++term)
+        replaceNodes(level, term->from, term->to, QString::number(term->ordinal));
+    return true;
+}
+
+// The rows of SELECT DISTINCT made distinct as Jet makes them, "CITTÀ"
+// and "città" one row, their columns grouped through JETTEXT. The result
+// columns stay bare, so that they keep the table's column they come from
+// (its kind, its size), which a collation on them would hide.
+//   SELECT DISTINCT a FROM .. ORDER BY a -> SELECT * FROM (SELECT DISTINCT
+//   a FROM ..) GROUP BY 1 COLLATE JETTEXT ORDER BY 1: one column, as a
+//   value list's: SQLite drops the rows repeated in the column's NOCASE
+//   without sorting them all, then groups the few left.
+//   SELECT DISTINCT a, b FROM .. -> SELECT a, b FROM .. GROUP BY a COLLATE
+//   JETTEXT, b COLLATE JETTEXT: several columns, which often hold a key
+//   that makes every row distinct (SQLite then groups without sorting, as
+//   it skips such a DISTINCT); also one column that the outer query could
+//   not order by what ORDER BY names.
+// A DISTINCT over "*", over aggregates or beside a GROUP BY of its own
+// stays as written.
 void distinctAsGroups(Nodes &level, size_t select)
 {
+    const auto endsSelect = [](const Node &node) {
+        return isWord(node, "union") || isWord(node, "intersect") || isWord(node, "except") || isTrailingBlank(node);
+    };
     size_t end = select + 2;
-    while (end < level.size() && !isWord(level[end], "union") && !isWord(level[end], "intersect")
-           && !isWord(level[end], "except") && !isTrailingBlank(level[end]))
+    while (end < level.size() && !endsSelect(level[end]))
         ++end;
-    if (findWord(level, "group", select) >= 0 && size_t(findWord(level, "group", select)) < end)
-        return;
-    size_t clauseEnd = select + 2;
+    size_t clauseEnd = select + 2; // where ORDER BY or LIMIT begins
     while (clauseEnd < end && !isWord(level[clauseEnd], "order") && !isLimit(level[clauseEnd])
-           && !isWord(level[clauseEnd], "having"))
+           && !isWord(level[clauseEnd], "group") && !isWord(level[clauseEnd], "having"))
         ++clauseEnd;
+    if (clauseEnd < end && (isWord(level[clauseEnd], "group") || isWord(level[clauseEnd], "having")))
+        return;
     const int from = findWord(level, "from", select);
     const size_t listEnd = from >= 0 && size_t(from) < clauseEnd ? size_t(from) : clauseEnd;
-    const QStringList expressions = resultExpressions(level, select + 2, listEnd);
-    if (expressions.isEmpty() || callsAggregate(level, select + 2, end)
-        || (clauseEnd < end && isWord(level[clauseEnd], "having")))
+    const std::vector<ResultColumn> columns = resultColumns(level, select + 2, listEnd);
+    if (columns.empty() || callsAggregate(level, select + 2, end))
         return;
-    const QString terms = expressions.join(QLatin1String(" COLLATE JETTEXT, ")) + QLatin1String(" COLLATE JETTEXT");
-    level.insert(level.begin() + clauseEnd, raw(QStringLiteral(" "), QStringLiteral("GROUP BY ") + terms));
+    const bool ordered = clauseEnd < end && isWord(level[clauseEnd], "order");
+    if (columns.size() == 1 && (!ordered || orderByOrdinals(level, clauseEnd, end, columns))) {
+        replaceNodes(level, select, clauseEnd,
+                     QStringLiteral("SELECT * FROM (SELECT DISTINCT %1) GROUP BY 1 COLLATE JETTEXT")
+                         .arg(renderRange(level, select + 2, clauseEnd)));
+        return;
+    }
+    QStringList terms;
+    for (const ResultColumn &column : columns)
+        terms << column.expression + QLatin1String(" COLLATE JETTEXT");
+    level.insert(level.begin() + clauseEnd,
+                 raw(QStringLiteral(" "), QStringLiteral("GROUP BY ") + terms.join(QLatin1String(", "))));
     level.erase(level.begin() + select + 1);
 }
 
@@ -1064,11 +1150,13 @@ void distinctAsGroups(Nodes &level, size_t select)
 // letter, accents counting), through the connection's collation JETTEXT:
 // each term of GROUP BY, the columns of SELECT DISTINCT and the argument
 // of Count(DISTINCT x). A collation changes nothing for numbers and dates,
-// which SQLite never hands to one. A group of several spellings shows one
-// of them, the one of whichever of its rows SQLite reads last; which one
-// is not to be relied on. UNION still makes rows distinct in the columns'
-// NOCASE: only a collation on the result columns would change it, and that
-// would hide the table's column they come from.
+// which SQLite never hands to one. A group of several spellings shows the
+// spelling of one of its rows ("Città di Castello" or "CITTÀ DI CASTELLO"),
+// the one SQLite reads last in the group: users see one of the spellings
+// they typed, never a made-up one, and no particular one. UNION still
+// makes rows distinct in the columns' NOCASE: only a collation on the
+// result columns would change it, and that would hide the table's column
+// they come from.
 void groupTextsAsJet(Nodes &level)
 {
     for (size_t i = 0; i < level.size(); ++i) {

@@ -464,9 +464,10 @@ private Q_SLOTS:
     }
 
     // Texts are grouped and made distinct as Jet compares them: each term
-    // of GROUP BY, a DISTINCT's columns (through a GROUP BY, so that they
-    // stay bare columns of their table) and Count(DISTINCT x) get JETTEXT;
-    // what SQLite cannot group that way stays as written.
+    // of GROUP BY, a DISTINCT's columns (through a GROUP BY, around a
+    // DISTINCT of one column or in its place, so that they stay bare
+    // columns of their table) and Count(DISTINCT x) get JETTEXT; what
+    // SQLite cannot group that way stays as written.
     void groupsTextsAsJet_data()
     {
         QTest::addColumn<QString>("jet");
@@ -479,17 +480,28 @@ private Q_SLOTS:
             << "select 1 from T group by Year(d), Cognome & Nome, 2, a collate binary"
             << "select 1 from T group by Year(d) COLLATE JETTEXT, (coalesce(Cognome, '') || coalesce(Nome, '')) "
                "COLLATE NOCASE COLLATE JETTEXT, 2, a collate binary";
-        QTest::newRow("distinct")
-            << "SELECT DISTINCT T.a, b AS c, Left(d, 2) FROM T WHERE e = 1 ORDER BY T.a"
-            << "SELECT T.a, b AS c, jet_left(d, 2) FROM T WHERE e = 1 GROUP BY T.a COLLATE JETTEXT, b COLLATE "
-               "JETTEXT, jet_left(d, 2) COLLATE JETTEXT ORDER BY T.a COLLATE JETORDER";
+        QTest::newRow("value list")
+            << "select distinct [Comune] from (select * from P) ORDER BY [Comune] desc"
+            << "SELECT * FROM (SELECT DISTINCT [Comune] from (select * from P)) GROUP BY 1 COLLATE JETTEXT ORDER BY 1 "
+               "COLLATE JETORDER desc";
+        QTest::newRow("one column ordered as written, by its alias, by its ordinal")
+            << "SELECT DISTINCT Left(d, 2) AS x FROM T WHERE e = 1 ORDER BY Left(d, 2), x, 1"
+            << "SELECT * FROM (SELECT DISTINCT jet_left(d, 2) AS x FROM T WHERE e = 1) GROUP BY 1 COLLATE JETTEXT "
+               "ORDER BY 1 COLLATE JETORDER, 1 COLLATE JETORDER, 1";
         QTest::newRow("distinct top, in a sub-select, without from")
             << "select * from (select distinct top 3 a from T) where x in (select distinct Upper(y))"
-            << "select * from (select a from T GROUP BY a COLLATE JETTEXT LIMIT 3) where x in (select Upper(y) "
-               "GROUP BY Upper(y) COLLATE JETTEXT)";
+            << "select * from (SELECT * FROM (SELECT DISTINCT a from T) GROUP BY 1 COLLATE JETTEXT LIMIT 3) where x in "
+               "(SELECT * FROM (SELECT DISTINCT Upper(y)) GROUP BY 1 COLLATE JETTEXT)";
         QTest::newRow("distinct of a union's first select")
             << "select distinct a from T union select b from U"
-            << "select a from T GROUP BY a COLLATE JETTEXT union select b from U";
+            << "SELECT * FROM (SELECT DISTINCT a from T) GROUP BY 1 COLLATE JETTEXT union select b from U";
+        QTest::newRow("several columns, grouped in place")
+            << "SELECT DISTINCT T.a, b AS c FROM T WHERE e = 1 ORDER BY T.a"
+            << "SELECT T.a, b AS c FROM T WHERE e = 1 GROUP BY T.a COLLATE JETTEXT, b COLLATE JETTEXT ORDER BY T.a "
+               "COLLATE JETORDER";
+        QTest::newRow("one column ordered by another, grouped in place")
+            << "select distinct T.a from T order by T.c desc"
+            << "select T.a from T GROUP BY T.a COLLATE JETTEXT order by T.c COLLATE JETORDER desc";
         QTest::newRow("count distinct") << "select count(distinct Comune), count(distinct a, b) from T"
                                         << "select count(distinct Comune COLLATE JETTEXT), count(distinct a, b) from T";
         QTest::newRow("distinct over a star, an aggregate, a group by")
@@ -531,6 +543,7 @@ private Q_SLOTS:
                  QString::fromUtf8("null\ncitta\ncittà\nforlì"));
         QCOMPARE(folded("select distinct Comune, Upper(Comune) & '' as U from Luoghi where N < 3 order by 1"),
                  QString::fromUtf8("citta|citta\ncittà|città"));
+        QCOMPARE(run("select count(*) from (select distinct L.Comune from Luoghi L order by L.N)"), QStringLiteral("4"));
         // The collation orders as Jet's comparison, ASCII texts compared in place or not.
         const QStringList texts = {"", "a", "A", "ab", "aB_", "à", "À", "àb", "aà", "AÀ", "Z", "_", "é", "e"};
         for (const QString &x : texts) {
