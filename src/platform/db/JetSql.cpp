@@ -955,6 +955,21 @@ bool endsTerm(const Node &node)
            || std::any_of(std::begin(closers), std::end(closers), [&](const char *w) { return isWord(node, w); });
 }
 
+// The end of the term of ORDER BY or GROUP BY that starts at `start`.
+size_t termEnd(const Nodes &level, size_t start)
+{
+    size_t end = start;
+    while (end < level.size() && !endsTerm(level[end]))
+        ++end;
+    return end;
+}
+
+// The end of a term [start, end) without its ASC or DESC.
+size_t beforeDirection(const Nodes &level, size_t start, size_t end)
+{
+    return end > start && (isWord(level[end - 1], "asc") || isWord(level[end - 1], "desc")) ? end - 1 : end;
+}
+
 // Each term of every "<clause> BY" of the level gets `collation`; an
 // ordinal ("ORDER BY 1") and a term that names its own collation stay as
 // written.
@@ -965,12 +980,8 @@ void collateTerms(Nodes &level, const char *clause, const QString &collation)
             continue;
         size_t start = i + 2;
         while (start < level.size()) {
-            size_t end = start;
-            while (end < level.size() && !endsTerm(level[end]))
-                ++end;
-            size_t at = end;
-            if (at > start && (isWord(level[at - 1], "asc") || isWord(level[at - 1], "desc")))
-                --at;
+            size_t end = termEnd(level, start);
+            const size_t at = beforeDirection(level, start, end);
             const bool ordinal = at == start + 1 && level[start].kind == Kind::Number;
             const int collate = findWord(level, "collate", start);
             const bool collated = collate >= 0 && collate < int(at);
@@ -1064,10 +1075,10 @@ int resultOrdinal(const Nodes &level, size_t from, size_t to, const std::vector<
     return 0;
 }
 
-// Writes the terms of the ORDER BY at `order` (up to `end`) as the
-// ordinals of the result columns they name, the collation and direction
-// kept; false, and nothing written, when one names no result column.
-bool orderByOrdinals(Nodes &level, size_t order, size_t end, const std::vector<ResultColumn> &columns)
+// Writes the terms of the ORDER BY at `order` as the ordinals of the
+// result columns they name, their collation and direction kept; false, and
+// nothing written, when one names no result column.
+bool orderByOrdinals(Nodes &level, size_t order, const std::vector<ResultColumn> &columns)
 {
     struct Term {
         size_t from, to;
@@ -1075,22 +1086,18 @@ bool orderByOrdinals(Nodes &level, size_t order, size_t end, const std::vector<R
     };
     std::vector<Term> terms;
     size_t start = order + 2;
-    while (start < end) {
-        size_t termEnd = start;
-        while (termEnd < end && !isSymbol(level[termEnd], ",") && !isLimit(level[termEnd]))
-            ++termEnd;
-        size_t to = termEnd;
-        if (to > start && (isWord(level[to - 1], "asc") || isWord(level[to - 1], "desc")))
-            --to;
+    while (start < level.size()) {
+        const size_t end = termEnd(level, start);
+        size_t to = beforeDirection(level, start, end);
         if (to > start && level[to - 1].kind == Kind::Raw && level[to - 1].text.startsWith(QLatin1String("COLLATE ")))
-            --to;
+            --to; // the collation ORDER BY got
         const int ordinal = resultOrdinal(level, start, to, columns);
         if (ordinal == 0)
             return false;
         terms.push_back({start, to, ordinal});
-        if (termEnd >= end || !isSymbol(level[termEnd], ","))
+        if (end >= level.size() || !isSymbol(level[end], ","))
             break;
-        start = termEnd + 1;
+        start = end + 1;
     }
     for (auto term = terms.rbegin(); term != terms.rend(); ++term)
         replaceNodes(level, term->from, term->to, QString::number(term->ordinal));
@@ -1132,7 +1139,7 @@ void distinctAsGroups(Nodes &level, size_t select)
     if (columns.empty() || callsAggregate(level, select + 2, end))
         return;
     const bool ordered = clauseEnd < end && isWord(level[clauseEnd], "order");
-    if (columns.size() == 1 && (!ordered || orderByOrdinals(level, clauseEnd, end, columns))) {
+    if (columns.size() == 1 && (!ordered || orderByOrdinals(level, clauseEnd, columns))) {
         replaceNodes(level, select, clauseEnd,
                      QStringLiteral("SELECT * FROM (SELECT DISTINCT %1) GROUP BY 1 COLLATE JETTEXT")
                          .arg(renderRange(level, select + 2, clauseEnd)));
