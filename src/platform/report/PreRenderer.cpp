@@ -36,6 +36,16 @@ struct Instance {
     std::vector<Span> spans;      // the objects of a section, top to bottom
 };
 
+// The span `down` lower, among primitives that start `first` further on.
+Span moved(Span span, double down, size_t first)
+{
+    span.top += down;
+    span.bottom += down;
+    span.firstItem += first;
+    span.endItem += first;
+    return span;
+}
+
 constexpr double Tolerance = 0.5; // twips: below it two lengths are the same
 
 // The top of the line a text run stands on.
@@ -74,9 +84,9 @@ bool goesOnBelow(const Instance &instance, double cut)
 // The part of a split section between `from` and `cut`, moved up by
 // `from`: the objects and lines that start there, and the share of each
 // box that grew.
-std::vector<Primitive> partOf(const Instance &instance, double from, double cut)
+Instance partOf(const Instance &instance, double from, double cut)
 {
-    std::vector<Primitive> part;
+    Instance part;
     const QPointF up(0, -from);
     for (const Span &span : instance.spans) {
         for (size_t i = span.firstItem; i < span.endItem; ++i) {
@@ -86,12 +96,12 @@ std::vector<Primitive> partOf(const Instance &instance, double from, double cut)
                 box.rect.setTop(qMax(box.rect.top(), from));
                 box.rect.setBottom(qMin(box.rect.bottom(), cut));
                 if (box.rect.height() > Tolerance)
-                    part.push_back(translated(box, up));
+                    part.items.push_back(translated(box, up));
                 continue;
             }
             const double anchor = span.line > 0 ? lineTopOf(span, item) : span.top;
             if (anchor >= from - Tolerance && anchor < cut - Tolerance)
-                part.push_back(translated(item, up));
+                part.items.push_back(translated(item, up));
         }
     }
     return part;
@@ -132,7 +142,7 @@ public:
             prepare(section);
         }
         const double columnWidth = section.columnWidth > 0 ? section.columnWidth : m_width / columns;
-        put(instance.items, QPointF(m_column * (columnWidth + section.columnGap), m_y));
+        put(instance, QPointF(m_column * (columnWidth + section.columnGap), m_y));
         if (columns > 1) {
             m_rowHeight = qMax(m_rowHeight, instance.height);
             if (++m_column == columns)
@@ -157,7 +167,7 @@ protected:
     virtual double roomLeft() const = 0;
     virtual bool pageEmpty() const = 0;
     virtual void breakPage() = 0;
-    virtual void put(const std::vector<Primitive> &items, QPointF offset) = 0;
+    virtual void put(const Instance &instance, QPointF offset) = 0;
     // Whether a section this high does not fit even on a page of its own.
     virtual bool tallerThanAPage(double) { return false; }
 
@@ -227,16 +237,21 @@ public:
         return m_y;
     }
     std::vector<Primitive> items;
+    // Where the strip may break when the section holding it is split.
+    std::vector<Span> spans;
 
 protected:
     void prepare(const SectionDef &) override {}
     double roomLeft() const override { return std::numeric_limits<double>::max(); }
     bool pageEmpty() const override { return true; }
     void breakPage() override {}
-    void put(const std::vector<Primitive> &placed, QPointF offset) override
+    void put(const Instance &placed, QPointF offset) override
     {
-        for (const Primitive &item : placed)
+        const size_t first = items.size();
+        for (const Primitive &item : placed.items)
             items.push_back(translated(item, offset));
+        for (const Span &span : placed.spans)
+            spans.push_back(moved(span, offset.y(), first));
     }
 };
 
@@ -302,9 +317,9 @@ protected:
         ++m_index;
         startPage();
     }
-    void put(const std::vector<Primitive> &items, QPointF offset) override
+    void put(const Instance &instance, QPointF offset) override
     {
-        putOnPage(items, offset, m_bottom);
+        putOnPage(instance.items, offset, m_bottom);
         m_hasContent = true;
     }
 
@@ -541,6 +556,7 @@ struct Placed {
     double growth = 0;
     std::vector<Primitive> items;
     double line = 0; // texts: the height of a line
+    std::vector<Span> spans = {}; // sub-reports: where they may break
 };
 
 class Renderer {
@@ -831,16 +847,19 @@ private:
             const bool isBox = section.objects[i].kind == ObjectKind::Box;
             const double boxGrowth = push > 0 && isBox ? growthInside(placed, shift, i) : 0;
             const QRectF &rect = placed[i].rect;
-            Span span{rect.top() + shift[i], rect.bottom() + shift[i] + placed[i].growth + boxGrowth,
-                      placed[i].growth > 0 ? placed[i].line : 0, boxGrowth > 0, instance.items.size(), 0};
+            const size_t first = instance.items.size();
+            for (const Span &inner : placed[i].spans)
+                instance.spans.push_back(moved(inner, shift[i], first));
             for (const Primitive &item : placed[i].items) {
-                Primitive moved = translated(item, QPointF(0, shift[i]));
-                if (auto *box = std::get_if<BoxItem>(&moved); box && push > 0)
+                Primitive shifted = translated(item, QPointF(0, shift[i]));
+                if (auto *box = std::get_if<BoxItem>(&shifted); box && push > 0)
                     box->rect.setHeight(box->rect.height() + (isBox ? boxGrowth : growthInside(placed, shift, i)));
-                instance.items.push_back(std::move(moved));
+                instance.items.push_back(std::move(shifted));
             }
-            span.endItem = instance.items.size();
-            instance.spans.push_back(span);
+            if (placed[i].spans.empty())
+                instance.spans.push_back({rect.top() + shift[i], rect.bottom() + shift[i] + placed[i].growth + boxGrowth,
+                                          placed[i].growth > 0 ? placed[i].line : 0, boxGrowth > 0, first,
+                                          instance.items.size()});
         }
         instance.height = section.height + push;
         return instance;
@@ -950,6 +969,8 @@ private:
         Placed placed{object.rect, qMax(0.0, height - object.rect.height()), {}};
         for (const Primitive &item : strip.items)
             placed.items.push_back(translated(item, object.rect.topLeft()));
+        for (const Span &span : strip.spans)
+            placed.spans.push_back(moved(span, object.rect.top(), 0));
         return placed;
     }
 

@@ -64,6 +64,7 @@ private Q_SLOTS:
     void labelsRunAcrossInColumns();
     void textsTakeParametersByNameAndColumns();
     void subreportsPrintTheirOwnRows();
+    void subreportTallerThanAPageGoesOnOverPages();
     void missingColumnIsAClearError();
     void pagesLaidOutAloneAreThoseOfTheWholeRun();
     void textInAFixedBoxShrinksToFit_data();
@@ -364,6 +365,52 @@ void tst_ReportLayout::subreportsPrintTheirOwnRows()
     // The sub-report grew with its two rows and pushed the text beneath;
     // the one without rows prints nothing.
     QCOMPARE(text, QStringLiteral("Centro Analisi Esempio Sede secondaria Sotto la testata Rossi Mario Bianchi Anna"));
+}
+
+// A sub-report taller than a page goes on over the pages with the row
+// that holds it: its rows whole, a long text in one of them line by line,
+// all in order above the footer, and the parent's objects beneath it last.
+void tst_ReportLayout::subreportTallerThanAPageGoesOnOverPages()
+{
+    auto report = reportOf(templateOf(
+        "<section kind=\"details\" height=\"700\"><subreport name=\"Voci\" x=\"0\" y=\"0\" width=\"8000\" height=\"300\">"
+        "<section kind=\"details\" height=\"300\"><field name=\"Voce\" x=\"0\" y=\"0\" width=\"2000\" height=\"300\"/>"
+        "<field name=\"Dettaglio\" x=\"2000\" y=\"0\" width=\"6000\" height=\"300\" grow=\"true\"/></section>"
+        "</subreport><text x=\"0\" y=\"400\" width=\"3000\" height=\"300\">Dopo le voci</text></section>"
+        "<section kind=\"pageFooter\" height=\"400\"><text x=\"0\" y=\"100\" width=\"3000\" height=\"300\">Piede pagina</text></section>"));
+    report->Database().SetDataSource(rowsOf({{"Nome", K::Text}}, {{"Rossi Mario"}}));
+    QStringList expected;
+    std::vector<std::vector<QVariant>> rows;
+    for (int i = 1; i <= 100; ++i) {
+        const QString voce = QStringLiteral("Voce %1").arg(i, 3, 10, QLatin1Char('0'));
+        QStringList details;
+        for (int d = 1; d <= (i == 50 ? 60 : 0); ++d)
+            details.append(QStringLiteral("Dettaglio %1").arg(d, 2, 10, QLatin1Char('0')));
+        expected << voce << details;
+        rows.push_back({voce, details.join('\n')});
+    }
+    expected << QStringLiteral("Dopo le voci");
+    subreportNamed(*report, "Voci")->Database().SetDataSource(rowsOf({{"Voce", K::Text}, {"Dettaglio", K::Memo}}, rows));
+    const RenderedReport whole = report->render();
+    QVERIFY(whole.pages.size() >= 3);
+
+    QStringList printed;
+    for (const RenderedPage &page : whole.pages) {
+        std::vector<TextRun> runs = runsOf(page);
+        std::stable_sort(runs.begin(), runs.end(), [](const TextRun &a, const TextRun &b) {
+            return a.baseline.y() != b.baseline.y() ? a.baseline.y() < b.baseline.y() : a.baseline.x() < b.baseline.x();
+        });
+        QCOMPARE(runs.back().text, QStringLiteral("Piede pagina"));
+        runs.pop_back();
+        for (const TextRun &run : runs) {
+            QVERIFY2(run.baseline.y() < 16838 - 720 - 400, qPrintable(run.text));
+            printed.append(run.text);
+        }
+    }
+    QCOMPARE(printed, expected);
+    const LaidOutReport laidOut = report->layOut();
+    QCOMPARE(laidOut.pageCount(), int(whole.pages.size()));
+    QCOMPARE(runsOf(laidOut.page(1)).front().text, runsOf(whole.pages.at(1)).front().text);
 }
 
 void tst_ReportLayout::missingColumnIsAClearError()
