@@ -246,9 +246,10 @@ void TestPrintedPages::textLongerThanAPageGoesOnOverPages_data()
     QTest::addRow("calendar note") << int(StampaCalendario) << false << QStringLiteral("Stampato il");
 }
 
-// A notice text of 150 lines, and a calendar note as long, go on over the
-// pages they need: every line once and in order, the letter's company
-// header and the list's footer on every page, numbered right.
+// A notice text of 150 lines to two patients, and two calendar notes as
+// long, go on over the pages they need: every line once for each and in
+// order, the letter's company header and the list's footer on every page,
+// numbered right, the second letter on pages of its own.
 void TestPrintedPages::textLongerThanAPageGoesOnOverPages()
 {
     QFETCH(int, kind);
@@ -260,10 +261,11 @@ void TestPrintedPages::textLongerThanAPageGoesOnOverPages()
     const QString text = literal(lines.join(QLatin1Char('\n')));
     m_program->database().exec(
         QStringLiteral("insert into Pazienti (Id, Cognome, Nome, NominativoDocumenti, Annullato) values "
-                       "(15, 'Rossi', 'Anna', 'Rossi Anna', 0);"
+                       "(15, 'Rossi', 'Anna', 'Rossi Anna', 0), (16, 'Bianchi', 'Luca', 'Bianchi Luca', 0);"
                        "insert into TempAvvisi (NomeComputer, Testo) values (%1, %2);"
-                       "insert into TempAvvisiPazienti (NomeComputer, Paziente_ID) values (%1, 15);"
-                       "insert into Calendario (Data, Paziente_ID, Note) values ('2024-03-15 09:00:00', 15, %2);"
+                       "insert into TempAvvisiPazienti (NomeComputer, Paziente_ID) values (%1, 15), (%1, 16);"
+                       "insert into Calendario (Data, Paziente_ID, Note) values ('2024-03-15 09:00:00', 15, %2),"
+                       "('2024-03-16 09:00:00', 16, %2);"
                        "insert into PianoLavoro (Id, Data) values (12, '2024-03-15 00:00:00')")
             .arg(literal(sys::WorkstationName()), text));
     m_program->requestPdfOfKind(kind, 15, 12, pdf(), landscape);
@@ -273,15 +275,17 @@ void TestPrintedPages::textLongerThanAPageGoesOnOverPages()
     QStringList pages = pdfText(pdf()).split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
-    QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
+    QVERIFY2(pages.size() >= 5, qPrintable(QString::number(pages.size())));
     QStringList printed;
     const QRegularExpression line(QStringLiteral("Punto \\d{3} dell'avviso\\."));
     for (const QString &page : pages) {
         QVERIFY2(page.contains(onEveryPage), qPrintable(page));
+        if (kind == StampaAvvisi)
+            QVERIFY2(!page.contains(QStringLiteral("Rossi")) || !page.contains(QStringLiteral("Bianchi")), qPrintable(page));
         for (const QRegularExpressionMatch &match : line.globalMatch(page))
             printed.append(match.captured());
     }
-    QCOMPARE(printed, lines);
+    QCOMPARE(printed, lines + lines);
     if (kind == StampaCalendario)
         QVERIFY(pages.last().contains(QStringLiteral("Pagina %1 di %1").arg(pages.size())));
     else
