@@ -303,12 +303,13 @@ protected:
     double roomLeft() const override { return m_bottom - m_y; }
     // Judged by this page's header and footer first, so that only a
     // section too tall for them costs laying a page's header and footer
-    // out again.
+    // out again. Where they leave no room at all, nothing is split.
     bool tallerThanAPage(double height) override
     {
         if (height <= m_bottom - m_headerHeight + Tolerance)
             return false;
-        return height > m_body.height() - m_header().height - m_footer().height + Tolerance;
+        const double room = m_body.height() - m_header().height - m_footer().height;
+        return room > Tolerance && height > room + Tolerance;
     }
     bool pageEmpty() const override { return !m_hasContent; }
     void breakPage() override
