@@ -1,7 +1,8 @@
 // What the printed pages hold, printed by the real report printer from the
 // requests the main program writes: long values whole in every template and
-// orientation, and a work plan over several pages that names its plan and
-// patient on each of them.
+// orientation, a work plan over several pages that names its plan and
+// patient on each of them, and texts longer than a page that go on over
+// the next pages.
 #include "support/PrinterFixture.h"
 
 #include "core/DB.h"
@@ -54,6 +55,8 @@ private Q_SLOTS:
     void longValuesPrintWhole_data();
     void longValuesPrintWhole();
     void workPlanPagesNameTheirPlanAndPatient();
+    void textLongerThanAPageGoesOnOverPages_data();
+    void textLongerThanAPageGoesOnOverPages();
 
 private:
     QString pdf() const { return m_program->file(QStringLiteral("stampa.pdf")); }
@@ -231,6 +234,62 @@ void TestPrintedPages::workPlanPagesNameTheirPlanAndPatient()
         QCOMPARE(rows, 200);
         QVERIFY(continued > 0);
     }
+}
+
+void TestPrintedPages::textLongerThanAPageGoesOnOverPages_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<QString>("onEveryPage");
+    QTest::addRow("notice letter") << int(StampaAvvisi) << false << QStringLiteral("Laboratorio Ventura");
+    QTest::addRow("notice letter, landscape") << int(StampaAvvisi) << true << QStringLiteral("Laboratorio Ventura");
+    QTest::addRow("calendar note") << int(StampaCalendario) << false << QStringLiteral("Stampato il");
+}
+
+// A notice text of 150 lines to two patients, and two calendar notes as
+// long, go on over the pages they need: every line once for each and in
+// order, the letter's company header and the list's footer on every page,
+// numbered right, the second letter on pages of its own.
+void TestPrintedPages::textLongerThanAPageGoesOnOverPages()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, landscape);
+    QFETCH(QString, onEveryPage);
+    QStringList lines;
+    for (int i = 1; i <= 150; ++i)
+        lines.append(QStringLiteral("Punto %1 dell'avviso.").arg(i, 3, 10, QLatin1Char('0')));
+    const QString text = literal(lines.join(QLatin1Char('\n')));
+    m_program->database().exec(
+        QStringLiteral("insert into Pazienti (Id, Cognome, Nome, NominativoDocumenti, Annullato) values "
+                       "(15, 'Rossi', 'Anna', 'Rossi Anna', 0), (16, 'Bianchi', 'Luca', 'Bianchi Luca', 0);"
+                       "insert into TempAvvisi (NomeComputer, Testo) values (%1, %2);"
+                       "insert into TempAvvisiPazienti (NomeComputer, Paziente_ID) values (%1, 15), (%1, 16);"
+                       "insert into Calendario (Data, Paziente_ID, Note) values ('2024-03-15 09:00:00', 15, %2),"
+                       "('2024-03-16 09:00:00', 16, %2);"
+                       "insert into PianoLavoro (Id, Data) values (12, '2024-03-15 00:00:00')")
+            .arg(literal(sys::WorkstationName()), text));
+    m_program->requestPdfOfKind(kind, 15, 12, pdf(), landscape);
+
+    QCOMPARE(m_program->runStampa(), 0);
+    keepForALook(pdf(), QString::fromLatin1(QTest::currentDataTag()));
+    QStringList pages = pdfText(pdf()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    QVERIFY2(pages.size() >= 5, qPrintable(QString::number(pages.size())));
+    QStringList printed;
+    const QRegularExpression line(QStringLiteral("Punto \\d{3} dell'avviso\\."));
+    for (const QString &page : pages) {
+        QVERIFY2(page.contains(onEveryPage), qPrintable(page));
+        if (kind == StampaAvvisi)
+            QVERIFY2(!page.contains(QStringLiteral("Rossi")) || !page.contains(QStringLiteral("Bianchi")), qPrintable(page));
+        for (const QRegularExpressionMatch &match : line.globalMatch(page))
+            printed.append(match.captured());
+    }
+    QCOMPARE(printed, lines + lines);
+    if (kind == StampaCalendario)
+        QVERIFY(pages.last().contains(QStringLiteral("Pagina %1 di %1").arg(pages.size())));
+    else
+        QVERIFY(pages.last().contains(QStringLiteral("Cordiali saluti")));
 }
 
 QTEST_MAIN(TestPrintedPages)

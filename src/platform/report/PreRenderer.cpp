@@ -6,19 +6,106 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace report {
 
 namespace {
 
+// What goes onto one page whole when a section taller than a page is
+// split: an object with its primitives, or a text that grew, which breaks
+// between its lines. A box that grew with what lies inside it is divided
+// where the section breaks, so it frames each part.
+struct Span {
+    double top = 0;
+    double bottom = 0;
+    double line = 0;      // > 0: a text that grew, in lines this high
+    bool elastic = false; // a box that grew
+    size_t firstItem = 0; // its primitives: items[firstItem, endItem)
+    size_t endItem = 0;
+};
+
 struct Instance {
     double height = 0;
     std::vector<Primitive> items; // from the section's top-left corner
+    std::vector<Span> spans;      // the objects of a section, top to bottom
 };
+
+// The span `down` lower, among primitives that start `first` further on.
+Span moved(Span span, double down, size_t first)
+{
+    span.top += down;
+    span.bottom += down;
+    span.firstItem += first;
+    span.endItem += first;
+    return span;
+}
+
+constexpr double Tolerance = 0.5; // twips: below it two lengths are the same
+
+// The top of the line a text run stands on.
+double lineTopOf(const Span &span, const Primitive &item)
+{
+    const double baseline = std::get<TextRun>(item).baseline.y();
+    return span.top + std::floor((baseline - span.top) / span.line) * span.line;
+}
+
+// Where the part of a split section that starts `from` its top ends when
+// it may reach down to `limit`: above the first object or line of text
+// that would reach below the limit. At most `from` when nothing fits.
+double cutOf(const Instance &instance, double from, double limit)
+{
+    double cut = limit;
+    for (const Span &span : instance.spans) {
+        if (span.elastic || span.bottom <= limit + Tolerance || span.top >= cut - Tolerance)
+            continue;
+        if (span.line > 0)
+            cut = qMin(cut, span.top + std::floor((limit + Tolerance - span.top) / span.line) * span.line);
+        else if (span.top >= from - Tolerance)
+            cut = qMin(cut, span.top);
+    }
+    return cut;
+}
+
+// Whether anything of a split section is left to show below `cut`, other
+// than the foot of a box or of an object cut for being taller than a page.
+bool goesOnBelow(const Instance &instance, double cut)
+{
+    return std::any_of(instance.spans.begin(), instance.spans.end(), [&](const Span &span) {
+        return !span.elastic && (span.line > 0 ? span.bottom > cut + Tolerance : span.top >= cut - Tolerance);
+    });
+}
+
+// The part of a split section between `from` and `cut`, moved up by
+// `from`: the objects and lines that start there, and the share of each
+// box that grew.
+Instance partOf(const Instance &instance, double from, double cut)
+{
+    Instance part;
+    const QPointF up(0, -from);
+    for (const Span &span : instance.spans) {
+        for (size_t i = span.firstItem; i < span.endItem; ++i) {
+            const Primitive &item = instance.items[i];
+            if (span.elastic) {
+                BoxItem box = std::get<BoxItem>(item);
+                box.rect.setTop(qMax(box.rect.top(), from));
+                box.rect.setBottom(qMin(box.rect.bottom(), cut));
+                if (box.rect.height() > Tolerance)
+                    part.items.push_back(translated(box, up));
+                continue;
+            }
+            const double anchor = span.line > 0 ? lineTopOf(span, item) : span.top;
+            if (anchor >= from - Tolerance && anchor < cut - Tolerance)
+                part.items.push_back(translated(item, up));
+        }
+    }
+    return part;
+}
 
 struct RowRef {
     const RowSource *rows = nullptr;
@@ -45,13 +132,17 @@ public:
         }
         if (columns == 1)
             closeRow();
-        prepare(section);
+        prepare(m_within > 0 ? goingOn() : section);
+        if (columns == 1 && (m_within > 0 || tallerThanAPage(instance.height))) {
+            placeSplit(instance, section);
+            return;
+        }
         if (m_column == 0 && instance.height + keepRoom > roomLeft() && !pageEmpty()) {
             breakPage();
             prepare(section);
         }
         const double columnWidth = section.columnWidth > 0 ? section.columnWidth : m_width / columns;
-        put(instance.items, QPointF(m_column * (columnWidth + section.columnGap), m_y));
+        put(instance, QPointF(m_column * (columnWidth + section.columnGap), m_y));
         if (columns > 1) {
             m_rowHeight = qMax(m_rowHeight, instance.height);
             if (++m_column == columns)
@@ -76,11 +167,60 @@ protected:
     virtual double roomLeft() const = 0;
     virtual bool pageEmpty() const = 0;
     virtual void breakPage() = 0;
-    virtual void put(const std::vector<Primitive> &items, QPointF offset) = 0;
+    virtual void put(const Instance &instance, QPointF offset) = 0;
+    // Whether a section this high does not fit even on a page of its own.
+    virtual bool tallerThanAPage(double) { return false; }
+
+    // A section going on from the page before is placed as details are:
+    // below the page header.
+    static const SectionDef &goingOn()
+    {
+        static const SectionDef details;
+        return details;
+    }
 
     double m_y = 0;
+    // How far down the section being placed the page in progress starts:
+    // > 0 when it goes on from the page before, being taller than a page.
+    double m_within = 0;
 
 private:
+    // Part by part over as many pages as it takes, each part ending above
+    // the first object or line that would reach below the page's body; an
+    // object taller than a page of its own is cut at its foot.
+    void placeSplit(const Instance &instance, const SectionDef &section)
+    {
+        double from = std::exchange(m_within, 0.0);
+        for (;;) {
+            const double limit = from + roomLeft();
+            if (instance.height <= limit + Tolerance)
+                break;
+            double cut = cutOf(instance, from, limit);
+            const bool fits = cut > from + Tolerance;
+            if (!fits && pageEmpty()) {
+                if (limit <= from + Tolerance)
+                    break; // no room at all on a page: what cannot be shown is cut
+                cut = limit;
+            }
+            if (fits || pageEmpty()) {
+                put(partOf(instance, from, cut), QPointF(0, m_y));
+                if (!goesOnBelow(instance, cut)) {
+                    m_y += cut - from;
+                    m_breakPending = section.newPageAfter;
+                    return;
+                }
+                from = cut;
+            }
+            m_within = from;
+            breakPage();
+            m_within = 0;
+            prepare(goingOn());
+        }
+        put(partOf(instance, from, std::numeric_limits<double>::max()), QPointF(0, m_y));
+        m_y += instance.height - from;
+        m_breakPending = section.newPageAfter;
+    }
+
     double m_width;
     int m_column = 0;
     double m_rowHeight = 0;
@@ -97,16 +237,21 @@ public:
         return m_y;
     }
     std::vector<Primitive> items;
+    // Where the strip may break when the section holding it is split.
+    std::vector<Span> spans;
 
 protected:
     void prepare(const SectionDef &) override {}
     double roomLeft() const override { return std::numeric_limits<double>::max(); }
     bool pageEmpty() const override { return true; }
     void breakPage() override {}
-    void put(const std::vector<Primitive> &placed, QPointF offset) override
+    void put(const Instance &placed, QPointF offset) override
     {
-        for (const Primitive &item : placed)
+        const size_t first = items.size();
+        for (const Primitive &item : placed.items)
             items.push_back(translated(item, offset));
+        for (const Span &span : placed.spans)
+            spans.push_back(moved(span, offset.y(), first));
     }
 };
 
@@ -116,7 +261,8 @@ protected:
 // above it; the footer's height is kept free at the bottom of every page.
 class PageFlow final : public Flow {
 public:
-    using Started = std::function<void(int index)>;
+    // `within`: how far down the section it starts with the page starts.
+    using Started = std::function<void(int index, double within)>;
     using Finished = std::function<void(RenderedPage &&page, int index)>;
 
     PageFlow(const QRectF &body, std::function<Instance()> header, std::function<Instance()> footer,
@@ -135,10 +281,11 @@ public:
 
     // Drops the page in progress and starts page `index` afresh: a page
     // laid out again alone starts where the whole run started it.
-    void restartAs(int index)
+    void restartAs(int index, double within)
     {
         m_index = index;
         m_y = 0;
+        m_within = within;
         startPage();
     }
 
@@ -151,8 +298,19 @@ protected:
         const Instance header = m_header();
         putOnPage(header.items, QPointF(0, m_y), m_bottom);
         m_y += header.height;
+        m_headerHeight = header.height;
     }
     double roomLeft() const override { return m_bottom - m_y; }
+    // Judged by this page's header and footer first, so that only a
+    // section too tall for them costs laying a page's header and footer
+    // out again. Where they leave no room at all, nothing is split.
+    bool tallerThanAPage(double height) override
+    {
+        if (height <= m_bottom - m_headerHeight + Tolerance)
+            return false;
+        const double room = m_body.height() - m_header().height - m_footer().height;
+        return room > Tolerance && height > room + Tolerance;
+    }
     bool pageEmpty() const override { return !m_hasContent; }
     void breakPage() override
     {
@@ -160,9 +318,9 @@ protected:
         ++m_index;
         startPage();
     }
-    void put(const std::vector<Primitive> &items, QPointF offset) override
+    void put(const Instance &instance, QPointF offset) override
     {
-        putOnPage(items, offset, m_bottom);
+        putOnPage(instance.items, offset, m_bottom);
         m_hasContent = true;
     }
 
@@ -172,8 +330,9 @@ private:
         m_page = RenderedPage{};
         m_y = 0;
         m_headerPlaced = false;
+        m_headerHeight = 0;
         m_hasContent = false;
-        m_started(m_index);
+        m_started(m_index, m_within);
         m_pageFooter = m_footer();
         m_bottom = m_body.height() - m_pageFooter.height;
     }
@@ -212,6 +371,7 @@ private:
     int m_index = 0;
     Instance m_pageFooter;
     double m_bottom = 0;
+    double m_headerHeight = 0;
     bool m_headerPlaced = false;
     bool m_hasContent = false;
 };
@@ -396,6 +556,8 @@ struct Placed {
     QRectF rect;
     double growth = 0;
     std::vector<Primitive> items;
+    double line = 0; // texts: the height of a line
+    std::vector<Span> spans = {}; // sub-reports: where they may break
 };
 
 class Renderer {
@@ -421,7 +583,7 @@ public:
         PageBreaks breaks;
         breaks.paper = m_input.paper;
         layOut(
-            [&](int) { breaks.starts.push_back(m_placement); },
+            [&](int, double within) { breaks.starts.push_back({m_placement, within}); },
             [&](RenderedPage &&page, int index) {
                 if (!sink)
                     return;
@@ -437,11 +599,12 @@ public:
     RenderedPage page(const PageBreaks &breaks, int index)
     {
         struct Complete {};
-        m_skipUntil = breaks.starts.at(index);
+        m_skipUntil = breaks.starts.at(index).placement;
+        m_restartWithin = breaks.starts.at(index).within;
         m_restartAs = index > 0 ? index : -1; // the first page starts before any placement
         RenderedPage result;
         try {
-            layOut([](int) {},
+            layOut([](int, double) {},
                    [&](RenderedPage &&page, int done) {
                        if (done != index)
                            return;
@@ -636,7 +799,7 @@ private:
         if (m_placement < m_skipUntil)
             return false;
         if (m_placement == m_skipUntil && m_restartAs >= 0)
-            m_mainFlow->restartAs(m_restartAs);
+            m_mainFlow->restartAs(m_restartAs, m_restartWithin);
         return true;
     }
 
@@ -680,13 +843,24 @@ private:
             push = qMax(push, shift[i] + placed[i].growth);
         }
         Instance instance;
+        instance.spans.reserve(order.size());
         for (const size_t i : order) {
+            const bool isBox = section.objects[i].kind == ObjectKind::Box;
+            const double boxGrowth = push > 0 && isBox ? growthInside(placed, shift, i) : 0;
+            const QRectF &rect = placed[i].rect;
+            const size_t first = instance.items.size();
+            for (const Span &inner : placed[i].spans)
+                instance.spans.push_back(moved(inner, shift[i], first));
             for (const Primitive &item : placed[i].items) {
-                Primitive moved = translated(item, QPointF(0, shift[i]));
-                if (auto *box = std::get_if<BoxItem>(&moved); box && push > 0)
-                    box->rect.setHeight(box->rect.height() + growthInside(placed, shift, i));
-                instance.items.push_back(std::move(moved));
+                Primitive shifted = translated(item, QPointF(0, shift[i]));
+                if (auto *box = std::get_if<BoxItem>(&shifted); box && push > 0)
+                    box->rect.setHeight(box->rect.height() + (isBox ? boxGrowth : growthInside(placed, shift, i)));
+                instance.items.push_back(std::move(shifted));
             }
+            if (placed[i].spans.empty())
+                instance.spans.push_back({rect.top() + shift[i], rect.bottom() + shift[i] + placed[i].growth + boxGrowth,
+                                          placed[i].growth > 0 ? placed[i].line : 0, boxGrowth > 0, first,
+                                          instance.items.size()});
         }
         instance.height = section.height + push;
         return instance;
@@ -711,7 +885,7 @@ private:
     {
         FlowedText flowed = m_text.flow(text, object.style, object.rect,
                                         Fitting{object.canGrow, object.canShrink ? object.minSize : 0}, !m_heightsOnly);
-        return Placed{object.rect, flowed.height - object.rect.height(), std::move(flowed.runs)};
+        return Placed{object.rect, flowed.height - object.rect.height(), std::move(flowed.runs), flowed.lineHeight};
     }
 
     Placed layoutObject(const ObjectDef &object, RowRef at)
@@ -796,6 +970,8 @@ private:
         Placed placed{object.rect, qMax(0.0, height - object.rect.height()), {}};
         for (const Primitive &item : strip.items)
             placed.items.push_back(translated(item, object.rect.topLeft()));
+        for (const Span &span : strip.spans)
+            placed.spans.push_back(moved(span, object.rect.top(), 0));
         return placed;
     }
 
@@ -845,6 +1021,7 @@ private:
     qint64 m_placement = 0;  // placements of the main report so far
     qint64 m_skipUntil = 0;  // the first placement laid out
     int m_restartAs = -1;    // the page it starts, when laying out one page alone
+    double m_restartWithin = 0; // how far down that placement's section
     bool m_heightsOnly = false; // no primitives, only the sections' heights
 };
 

@@ -25,10 +25,16 @@ struct RenderInput {
 
 // Where each page of a run starts, so that a page can be laid out again
 // alone when it is shown: the index of the main report's placement that
-// opens it.
+// opens it, and how far down that section the page takes it up, when a
+// section taller than a page goes on from the page before.
+struct PageStart {
+    qint64 placement = 0;
+    double within = 0; // twips from the section's top
+};
+
 struct PageBreaks {
     QSizeF paper; // twips, as oriented
-    std::vector<qint64> starts;
+    std::vector<PageStart> starts;
     int count() const { return int(starts.size()); }
 };
 

@@ -256,6 +256,7 @@ FlowedText TextFlow::placed(const std::vector<Line> &lines, Measured &font, cons
     const int shown = canGrow ? int(lines.size()) : qMin(int(lines.size()), fitting);
     FlowedText flowed;
     flowed.height = canGrow ? qMax(box.height(), shown * lineHeight) : box.height();
+    flowed.lineHeight = lineHeight;
     if (!withRuns)
         return flowed;
     const QRectF clip(box.topLeft(), QSizeF(box.width(), flowed.height));

@@ -14,6 +14,7 @@ namespace report {
 struct FlowedText {
     std::vector<Primitive> runs;
     double height = 0; // of the box, grown when the object may grow
+    double lineHeight = 0; // from one line's top to the next one's
 };
 
 // How a text may come to fit its box.

@@ -58,11 +58,13 @@ private Q_SLOTS:
     void fieldsPrintTheirRowsInItalianFormats();
     void longTextWrapsOrIsCutWithinItsBox();
     void detailsFlowOntoNewPagesWithRepeatedHeaders();
-    void sectionTallerThanThePageStopsAboveTheFooter();
+    void sectionTallerThanAPageGoesOnOverPages();
+    void splitSectionKeepsFixedObjectsWhole();
     void groupsHeadAndFootTheirRows();
     void labelsRunAcrossInColumns();
     void textsTakeParametersByNameAndColumns();
     void subreportsPrintTheirOwnRows();
+    void subreportTallerThanAPageGoesOnOverPages();
     void missingColumnIsAClearError();
     void pagesLaidOutAloneAreThoseOfTheWholeRun();
     void textInAFixedBoxShrinksToFit_data();
@@ -187,29 +189,105 @@ void tst_ReportLayout::detailsFlowOntoNewPagesWithRepeatedHeaders()
     QVERIFY(pages.last().contains(QStringLiteral("Fine elenco")));
 }
 
-// A growing text longer than the page keeps to the page body: what does not
-// fit is cut, never drawn over the page footer or off the paper.
-void tst_ReportLayout::sectionTallerThanThePageStopsAboveTheFooter()
+// A row whose text is longer than a page goes on over the pages it needs:
+// every line once, in order, between the page header (with its group
+// header marked "(segue)") and the footer; the box around the text frames
+// each part; what follows the text comes after its last line. Each page
+// laid out alone is the page of the whole run, and the page count knows
+// the split pages.
+void tst_ReportLayout::sectionTallerThanAPageGoesOnOverPages()
 {
     auto report = reportOf(templateOf(
-        "<section kind=\"details\" height=\"300\"><field name=\"Testo\" x=\"0\" y=\"0\" width=\"6000\" height=\"300\" grow=\"true\"/></section>"
-        "<section kind=\"pageFooter\" height=\"400\"><text x=\"0\" y=\"100\" width=\"4000\" height=\"300\">Piede pagina</text></section>"));
+        "<section kind=\"pageHeader\" height=\"300\"><text x=\"0\" y=\"0\" width=\"4000\" height=\"300\">Intestazione</text></section>"
+        "<section kind=\"groupHeader\" field=\"Gruppo\" height=\"300\" repeatOnNewPage=\"true\"><field name=\"Gruppo\" x=\"0\" y=\"0\" width=\"3000\" height=\"300\"/>"
+        "<special kind=\"continued\" x=\"3000\" y=\"0\" width=\"1500\" height=\"300\"/></section>"
+        "<section kind=\"details\" height=\"800\"><box x=\"0\" y=\"0\" width=\"6200\" height=\"400\"/>"
+        "<field name=\"Testo\" x=\"100\" y=\"50\" width=\"6000\" height=\"300\" grow=\"true\"/>"
+        "<text x=\"100\" y=\"450\" width=\"3000\" height=\"300\">Firma</text></section>"
+        "<section kind=\"pageFooter\" height=\"400\"><text x=\"0\" y=\"100\" width=\"3000\" height=\"300\">Piede pagina</text>"
+        "<special kind=\"pageNofM\" x=\"4000\" y=\"100\" width=\"3000\" height=\"300\"/></section>"));
     QStringList lines;
     for (int i = 1; i <= 200; ++i)
         lines.append(QStringLiteral("Riga %1").arg(i));
-    report->Database().SetDataSource(rowsOf({{"Testo", K::Memo}}, {{lines.join('\n')}}));
-    const RenderedReport pages = report->render();
-    QCOMPARE(pages.pages.size(), size_t(1));
-    const TextRun footer = runsContaining(pages, QStringLiteral("Piede pagina")).at(0);
-    const double footerTop = footer.clip.top();
-    int shown = 0;
-    for (const TextRun &run : runsOf(pages.pages.at(0))) {
-        if (run.text.startsWith(QStringLiteral("Riga"))) {
-            QVERIFY2(run.baseline.y() <= footerTop, qPrintable(run.text));
-            ++shown;
+    report->Database().SetDataSource(rowsOf({{"Gruppo", K::Text}, {"Testo", K::Memo}},
+                                            {{"Gruppo A", "Prima"}, {"Gruppo A", lines.join('\n')}, {"Gruppo A", "Dopo"}}));
+    const RenderedReport whole = report->render();
+    QVERIFY(whole.pages.size() >= 4);
+
+    QStringList printed;
+    for (size_t p = 0; p < whole.pages.size(); ++p) {
+        const RenderedPage &page = whole.pages[p];
+        std::vector<TextRun> runs = runsOf(page);
+        std::stable_sort(runs.begin(), runs.end(),
+                         [](const TextRun &a, const TextRun &b) { return a.baseline.y() < b.baseline.y(); });
+        QCOMPARE(runs.front().text, QStringLiteral("Intestazione"));
+        QCOMPARE(runs.at(1).text, QStringLiteral("Gruppo A"));
+        QCOMPARE(runs.at(2).text == u"(segue)", p > 0);
+        const TextRun &footer = runs.at(runs.size() - 2);
+        QCOMPARE(footer.text, QStringLiteral("Piede pagina"));
+        QCOMPARE(runs.back().text, QStringLiteral("Pagina %1 di %2").arg(p + 1).arg(whole.pages.size()));
+        for (const TextRun &run : runs) {
+            if (run.text.startsWith(QStringLiteral("Riga"))) {
+                printed.append(run.text);
+                QVERIFY2(run.baseline.y() < footer.clip.top() && !run.overflows, qPrintable(run.text));
+            }
+        }
+        for (const Primitive &item : page.items) {
+            if (const auto *box = std::get_if<BoxItem>(&item))
+                QVERIFY(box->rect.top() >= 720 + 600 - 0.5 && box->rect.bottom() <= footer.clip.top() - 100 + 0.5);
         }
     }
-    QVERIFY(shown > 20);
+    QCOMPARE(printed, lines);
+    const auto signatures = runsContaining(whole, QStringLiteral("Firma"));
+    QCOMPARE(signatures.size(), size_t(3));
+    QVERIFY(signatures.at(1).baseline.y() > runsContaining(whole, QStringLiteral("Riga 200")).at(0).baseline.y());
+    QCOMPARE(runsContaining(whole, QStringLiteral("Dopo")).size(), size_t(1));
+
+    const LaidOutReport laidOut = report->layOut();
+    QCOMPARE(laidOut.pageCount(), int(whole.pages.size()));
+    for (int i = 0; i < laidOut.pageCount(); ++i) {
+        const RenderedPage alone = laidOut.page(i);
+        QCOMPARE(alone.items.size(), whole.pages[size_t(i)].items.size());
+        for (size_t k = 0; k < alone.items.size(); ++k)
+            QCOMPARE(topOf(alone.items[k]), topOf(whole.pages[size_t(i)].items[k]));
+    }
+}
+
+// Where a split section breaks, a fixed object below the text that grew
+// goes onto one page whole, whatever line the page ends at; an object
+// taller than a page of its own is cut at the page's foot, with no blank
+// page for its rest, and the report still ends.
+void tst_ReportLayout::splitSectionKeepsFixedObjectsWhole()
+{
+    auto report = reportOf(templateOf(
+        "<section kind=\"details\" height=\"1500\"><field name=\"Testo\" x=\"0\" y=\"0\" width=\"6000\" height=\"300\" grow=\"true\"/>"
+        "<text x=\"0\" y=\"400\" width=\"6000\" height=\"1000\">Blocco uno\n\nBlocco due\n\nBlocco tre</text></section>"
+        "<section kind=\"pageFooter\" height=\"400\"><text x=\"0\" y=\"100\" width=\"3000\" height=\"300\">Piede pagina</text></section>"));
+    for (int count = 50; count <= 120; ++count) {
+        QStringList lines;
+        for (int i = 1; i <= count; ++i)
+            lines.append(QStringLiteral("Riga %1").arg(i));
+        report->Database().SetDataSource(rowsOf({{"Testo", K::Memo}}, {{lines.join('\n')}}));
+        const RenderedReport whole = report->render();
+        int first = -1, last = -1, rows = 0;
+        for (int p = 0; p < int(whole.pages.size()); ++p) {
+            for (const TextRun &run : runsOf(whole.pages[size_t(p)])) {
+                first = run.text == u"Blocco uno" ? p : first;
+                last = run.text == u"Blocco tre" ? p : last;
+                rows += run.text.startsWith(QStringLiteral("Riga"));
+            }
+        }
+        QVERIFY2(first >= 0 && first == last, qPrintable(QString::number(count)));
+        QCOMPARE(rows, count);
+    }
+
+    auto giant = reportOf(templateOf(
+        "<section kind=\"details\" height=\"30000\"><box x=\"0\" y=\"0\" width=\"6000\" height=\"30000\"/>"
+        "<field name=\"Testo\" x=\"100\" y=\"100\" width=\"5000\" height=\"300\"/></section>"));
+    giant->Database().SetDataSource(rowsOf({{"Testo", K::Memo}}, {{"Uno"}, {"Due"}}));
+    const RenderedReport cut = giant->render();
+    QCOMPARE(cut.pages.size(), size_t(2));
+    QCOMPARE(runsContaining(cut, QStringLiteral("Due")).size(), size_t(1));
 }
 
 void tst_ReportLayout::groupsHeadAndFootTheirRows()
@@ -287,6 +365,52 @@ void tst_ReportLayout::subreportsPrintTheirOwnRows()
     // The sub-report grew with its two rows and pushed the text beneath;
     // the one without rows prints nothing.
     QCOMPARE(text, QStringLiteral("Centro Analisi Esempio Sede secondaria Sotto la testata Rossi Mario Bianchi Anna"));
+}
+
+// A sub-report taller than a page goes on over the pages with the row
+// that holds it: its rows whole, a long text in one of them line by line,
+// all in order above the footer, and the parent's objects beneath it last.
+void tst_ReportLayout::subreportTallerThanAPageGoesOnOverPages()
+{
+    auto report = reportOf(templateOf(
+        "<section kind=\"details\" height=\"700\"><subreport name=\"Voci\" x=\"0\" y=\"0\" width=\"8000\" height=\"300\">"
+        "<section kind=\"details\" height=\"300\"><field name=\"Voce\" x=\"0\" y=\"0\" width=\"2000\" height=\"300\"/>"
+        "<field name=\"Dettaglio\" x=\"2000\" y=\"0\" width=\"6000\" height=\"300\" grow=\"true\"/></section>"
+        "</subreport><text x=\"0\" y=\"400\" width=\"3000\" height=\"300\">Dopo le voci</text></section>"
+        "<section kind=\"pageFooter\" height=\"400\"><text x=\"0\" y=\"100\" width=\"3000\" height=\"300\">Piede pagina</text></section>"));
+    report->Database().SetDataSource(rowsOf({{"Nome", K::Text}}, {{"Rossi Mario"}}));
+    QStringList expected;
+    std::vector<std::vector<QVariant>> rows;
+    for (int i = 1; i <= 100; ++i) {
+        const QString voce = QStringLiteral("Voce %1").arg(i, 3, 10, QLatin1Char('0'));
+        QStringList details;
+        for (int d = 1; d <= (i == 50 ? 60 : 0); ++d)
+            details.append(QStringLiteral("Dettaglio %1").arg(d, 2, 10, QLatin1Char('0')));
+        expected << voce << details;
+        rows.push_back({voce, details.join('\n')});
+    }
+    expected << QStringLiteral("Dopo le voci");
+    subreportNamed(*report, "Voci")->Database().SetDataSource(rowsOf({{"Voce", K::Text}, {"Dettaglio", K::Memo}}, rows));
+    const RenderedReport whole = report->render();
+    QVERIFY(whole.pages.size() >= 3);
+
+    QStringList printed;
+    for (const RenderedPage &page : whole.pages) {
+        std::vector<TextRun> runs = runsOf(page);
+        std::stable_sort(runs.begin(), runs.end(), [](const TextRun &a, const TextRun &b) {
+            return a.baseline.y() != b.baseline.y() ? a.baseline.y() < b.baseline.y() : a.baseline.x() < b.baseline.x();
+        });
+        QCOMPARE(runs.back().text, QStringLiteral("Piede pagina"));
+        runs.pop_back();
+        for (const TextRun &run : runs) {
+            QVERIFY2(run.baseline.y() < 16838 - 720 - 400, qPrintable(run.text));
+            printed.append(run.text);
+        }
+    }
+    QCOMPARE(printed, expected);
+    const LaidOutReport laidOut = report->layOut();
+    QCOMPARE(laidOut.pageCount(), int(whole.pages.size()));
+    QCOMPARE(runsOf(laidOut.page(1)).front().text, runsOf(whole.pages.at(1)).front().text);
 }
 
 void tst_ReportLayout::missingColumnIsAClearError()
