@@ -1,10 +1,12 @@
 // Translating a Jet text against SQLite's own preparation of the result:
 // the baseline prepares the translated text of the same query. The two cost
 // about the same, so a text that recurs is translated and prepared once:
-// the last two benchmarks are what a recurring one-row query costs as the
+// the next two benchmarks are what a recurring one-row query costs as the
 // forms run it, a dataset opened on it again (a card reopened on its
 // record) and a command (an import's per-card lookup), on a register of
-// 10,000 patients.
+// 10,000 patients. The last three group 200,000 patients by their town (a
+// text), by their category (a number with an index) and list their towns
+// as a filter dialog does: what grouping texts as Jet compares them costs.
 #include "PatientRegister.h"
 
 #include "platform/db/Dataset.h"
@@ -81,6 +83,42 @@ void BM_CommandOneRow(benchmark::State &state)
     }
 }
 BENCHMARK(BM_CommandOneRow);
+
+PatientRegister &manyPatients()
+{
+    static PatientRegister register_(200000);
+    return register_;
+}
+
+void openRows(benchmark::State &state, const QString &sql)
+{
+    db::Dataset dataset(&manyPatients().connection());
+    dataset.SQL().Add(sql);
+    for (auto _ : state) {
+        dataset.Close();
+        dataset.Open();
+        benchmark::DoNotOptimize(dataset.RecordCount());
+    }
+}
+
+void BM_GroupPatientsByTown(benchmark::State &state)
+{
+    openRows(state, QStringLiteral("SELECT Comune, Count(*) AS Pazienti FROM Pazienti GROUP BY Comune ORDER BY Comune"));
+}
+BENCHMARK(BM_GroupPatientsByTown)->Unit(benchmark::kMillisecond);
+
+void BM_GroupPatientsByCategory(benchmark::State &state)
+{
+    openRows(state, QStringLiteral("SELECT Categoria_ID, Count(*) AS Pazienti FROM Pazienti GROUP BY Categoria_ID"));
+}
+BENCHMARK(BM_GroupPatientsByCategory)->Unit(benchmark::kMillisecond);
+
+void BM_DistinctTownsOfPatients(benchmark::State &state)
+{
+    openRows(state, QStringLiteral("select distinct [Comune] from (SELECT Cognome, Nome, Comune FROM Pazienti) "
+                                   "ORDER BY [Comune]"));
+}
+BENCHMARK(BM_DistinctTownsOfPatients)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void theQuestionIsAboutTheFileWritten();
     void valuesOfAnotherKindAreWrittenAsText();
     void columnsOfOneNameAreTakenByPosition();
+    void spellingsOfOneTownAreOneGroupAndOneValue();
     void windows1252ReadBackByPython();
     void cancellingTheSaveDialogWritesNothing();
     void aFileThatCannotBeWrittenIsTold();
@@ -250,6 +251,35 @@ void TestEsporta::columnsOfOneNameAreTakenByPosition()
     const QString file = m_fixture->outputFile(QStringLiteral("doppie.csv"));
     QVERIFY(m_fixture->runExport([] {}, file));
     QCOMPARE(readWithPython(file).at(2), (QStringList{QStringLiteral("è già"), ""}));
+}
+
+// A stored query counting the patients by town: the spellings that differ
+// only in the case of an accented letter are one town in the file and one
+// value in the filter dialog's list; "CITTA" without its accent stays apart.
+void TestEsporta::spellingsOfOneTownAreOneGroupAndOneValue()
+{
+    m_fixture->database().exec(QStringLiteral(
+        "insert into Pazienti (Cognome, Comune) values ('Rossi', 'CITTÀ DI CASTELLO'), ('Bianchi', 'Città di "
+        "Castello'), ('Verdi', 'città di castello'), ('Neri', 'CITTA DI CASTELLO'), ('Gialli', 'Perugia');"
+        "insert into QueryCreazioneStampe (Descrizione, Query) values ('Per comune', "
+        "'SELECT Comune, Count(*) AS Pazienti FROM Pazienti GROUP BY Comune ORDER BY Comune')"));
+    form_DB->reopenDefinitions();
+    ExporterFixture::chooseQuery(QStringLiteral("Per comune"));
+    ExporterFixture::tick({"Comune", "Pazienti"});
+    QStringList offered;
+    const QString file = m_fixture->outputFile(QStringLiteral("comuni.csv"));
+    QVERIFY(m_fixture->runExport([&] {
+        frmFiltri->lstCampi->setCurrentRow(0);
+        for (int i = 0; i < frmFiltri->cmbDA->count(); ++i)
+            offered << frmFiltri->cmbDA->itemText(i).toCaseFolded();
+    }, file));
+    QCOMPARE(offered, (QStringList{"citta di castello", "città di castello", "perugia"}));
+    const QList<QStringList> rows = readWithPython(file);
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows.at(0), (QStringList{"Comune", "Pazienti", ""}));
+    QCOMPARE((QStringList{rows.at(1).at(0).toUpper(), rows.at(1).at(1)}), (QStringList{"CITTA DI CASTELLO", "1"}));
+    QCOMPARE((QStringList{rows.at(2).at(0).toUpper(), rows.at(2).at(1)}), (QStringList{"CITTÀ DI CASTELLO", "3"}));
+    QCOMPARE(rows.at(3), (QStringList{"Perugia", "1", ""}));
 }
 
 void TestEsporta::windows1252ReadBackByPython()

@@ -12,7 +12,9 @@
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
+#include <QStringDecoder>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -673,19 +675,61 @@ const Registration registrations[] = {
 
 namespace {
 
-// Texts as Jet compares them: letter case folded over every letter,
-// accented ones too; accents themselves count. Only the translated SQL
-// names it, for comparisons with texts that hold accented letters.
-int jetTextCollation(void *, int aBytes, const void *a, int bBytes, const void *b)
-{
-    const QStringView x(static_cast<const char16_t *>(a), aBytes / 2);
-    const QStringView y(static_cast<const char16_t *>(b), bBytes / 2);
-    return x.compare(y, Qt::CaseInsensitive);
-}
-
 char asciiLower(unsigned char c)
 {
     return char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+}
+
+// How far the first `common` bytes of two texts are ASCII in both and equal
+// but for case; where two such bytes differ first, `order` tells which text
+// comes first (-1, 1) and stays 0 otherwise.
+int foldedAsciiPrefix(const unsigned char *x, const unsigned char *y, int common, int &order)
+{
+    int i = 0;
+    for (; i < common && ((x[i] | y[i]) & 0x80) == 0; ++i) {
+        const char lx = asciiLower(x[i]), ly = asciiLower(y[i]);
+        if (lx != ly) {
+            order = lx < ly ? -1 : 1;
+            break;
+        }
+    }
+    return i;
+}
+
+// The rest of a UTF-8 text as UTF-16, on the stack when it is short.
+class Utf16Rest {
+public:
+    Utf16Rest(const unsigned char *bytes, int size) : m_units(size)
+    {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QByteArrayView utf8(reinterpret_cast<const char *>(bytes), size);
+        m_units.resize(decoder.appendToBuffer(m_units.data(), utf8) - m_units.data());
+    }
+    QStringView text() const { return QStringView(m_units.data(), m_units.size()); }
+
+private:
+    QVarLengthArray<QChar, 128> m_units;
+};
+
+// Texts as Jet compares them: letter case folded over every letter,
+// accented ones too; accents themselves count. The translated SQL names it
+// for comparisons with texts that hold accented letters and for grouping,
+// where it sorts every row: plain ASCII letters, the most of them, are
+// compared in place, the rest of a text from its first other letter on.
+int jetTextCollation(void *, int aBytes, const void *a, int bBytes, const void *b)
+{
+    const auto *x = static_cast<const unsigned char *>(a);
+    const auto *y = static_cast<const unsigned char *>(b);
+    int order = 0;
+    const int i = foldedAsciiPrefix(x, y, std::min(aBytes, bBytes), order);
+    if (order != 0)
+        return order;
+    if (i == std::min(aBytes, bBytes)) // one text begins the other
+        return aBytes == bBytes ? 0 : (aBytes < bBytes ? -1 : 1);
+    if (aBytes == bBytes && std::memcmp(x + i, y + i, size_t(aBytes - i)) == 0)
+        return 0; // the same spelling, as most rows of a group
+    const Utf16Rest restOfX(x + i, aBytes - i), restOfY(y + i, bBytes - i);
+    return restOfX.text().compare(restOfY.text(), Qt::CaseInsensitive);
 }
 
 int sign(int value)
@@ -705,12 +749,10 @@ int jetListCollation(void *, int aBytes, const void *a, int bBytes, const void *
     const auto *x = static_cast<const unsigned char *>(a);
     const auto *y = static_cast<const unsigned char *>(b);
     const int common = std::min(aBytes, bBytes);
-    int i = 0;
-    for (; i < common && ((x[i] | y[i]) & 0x80) == 0; ++i) {
-        const char lx = asciiLower(x[i]), ly = asciiLower(y[i]);
-        if (lx != ly)
-            return lx < ly ? -1 : 1;
-    }
+    int order = 0;
+    const int i = foldedAsciiPrefix(x, y, common, order);
+    if (order != 0)
+        return order;
     const auto plainFrom = [](const unsigned char *text, int from, int bytes) {
         for (int k = from; k < bytes; ++k)
             if (text[k] & 0x80)
@@ -734,7 +776,7 @@ int jetListCollation(void *, int aBytes, const void *a, int bBytes, const void *
 
 void registerJetFunctions(sqlite3 *handle)
 {
-    if (sqlite3_create_collation_v2(handle, "JETTEXT", SQLITE_UTF16_ALIGNED, nullptr, jetTextCollation, nullptr)
+    if (sqlite3_create_collation_v2(handle, "JETTEXT", SQLITE_UTF8, nullptr, jetTextCollation, nullptr)
             != SQLITE_OK
         || sqlite3_create_collation_v2(handle, "JETORDER", SQLITE_UTF8, nullptr, jetListCollation<true>, nullptr)
                != SQLITE_OK

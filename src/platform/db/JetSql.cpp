@@ -860,8 +860,8 @@ bool isLowerOperator(const Node &node)
     return isSymbol(node, ">") || isSymbol(node, ">=");
 }
 
-// Replaces the nodes [from, to) of a condition by its rewritten text.
-void replaceCondition(Nodes &level, size_t from, size_t to, const QString &text)
+// Replaces the nodes [from, to) by their rewritten text.
+void replaceNodes(Nodes &level, size_t from, size_t to, const QString &text)
 {
     const QString space = level[from].space;
     level.erase(level.begin() + from, level.begin() + to);
@@ -899,7 +899,7 @@ void compareRangesAsListed(Nodes &level)
             const QString text = (name < i ? QStringLiteral("NOT ") : QString())
                                  + rangeCondition(columnName(level, size_t(column), name),
                                                   {&atLeast, &level[i + 1]}, {&atMost, &level[i + 3]});
-            replaceCondition(level, size_t(column), i + 4, text);
+            replaceNodes(level, size_t(column), i + 4, text);
             i = size_t(column);
             continue;
         }
@@ -924,10 +924,10 @@ void compareRangesAsListed(Nodes &level)
             && columnName(level, i + 3, second) == name && isRangeOperator(level[second])
             && !isLowerOperator(level[second]) && isTextBound(level[second + 1]) && !collated(second + 2)
             && endsCondition(level, second + 2)) {
-            replaceCondition(level, size_t(column), second + 2,
+            replaceNodes(level, size_t(column), second + 2,
                              rangeCondition(name, first, {&level[second], &level[second + 1]}));
         } else {
-            replaceCondition(level, size_t(column), i + 2,
+            replaceNodes(level, size_t(column), i + 2,
                              isLowerOperator(level[i]) ? rangeCondition(name, first, {})
                                                        : rangeCondition(name, {}, first));
         }
@@ -941,40 +941,247 @@ bool isLimit(const Node &node)
     return isWord(node, "limit") || (node.kind == Kind::Raw && node.text.startsWith(QLatin1String("LIMIT ")));
 }
 
-// ORDER BY a, b DESC -> ORDER BY a COLLATE JETORDER, b COLLATE JETORDER
-// DESC: texts ordered as the users read them, a letter with an accent
-// beside its plain letter ("Àlberti" before "Bianchi", "Forlì" before
-// "Forlimpopoli"), not after "z". Numbers and dates compare as before (a
-// collation orders texts only); an ordinal ("ORDER BY 1") and a term that
-// names its own collation stay as written.
-void orderTextsAsRead(Nodes &level)
+// The blanks after the last token of a statement, a node of their own.
+bool isTrailingBlank(const Node &node)
 {
-    for (Node &node : level) {
-        if (node.kind == Kind::Group)
-            orderTextsAsRead(node.inner);
-    }
+    return node.kind == Kind::Raw && node.text.isEmpty();
+}
+
+// Where a term of ORDER BY or GROUP BY (or a clause of a SELECT) ends.
+bool endsTerm(const Node &node)
+{
+    static const char *const closers[] = {"having", "order", "union", "intersect", "except"};
+    return isSymbol(node, ",") || isLimit(node) || isTrailingBlank(node)
+           || std::any_of(std::begin(closers), std::end(closers), [&](const char *w) { return isWord(node, w); });
+}
+
+// The end of the term of ORDER BY or GROUP BY that starts at `start`.
+size_t termEnd(const Nodes &level, size_t start)
+{
+    size_t end = start;
+    while (end < level.size() && !endsTerm(level[end]))
+        ++end;
+    return end;
+}
+
+// The end of a term [start, end) without its ASC or DESC.
+size_t beforeDirection(const Nodes &level, size_t start, size_t end)
+{
+    return end > start && (isWord(level[end - 1], "asc") || isWord(level[end - 1], "desc")) ? end - 1 : end;
+}
+
+// Each term of every "<clause> BY" of the level gets `collation`; an
+// ordinal ("ORDER BY 1") and a term that names its own collation stay as
+// written.
+void collateTerms(Nodes &level, const char *clause, const QString &collation)
+{
     for (size_t i = 0; i + 1 < level.size(); ++i) {
-        if (!isWord(level[i], "order") || !isWord(level[i + 1], "by"))
+        if (!isWord(level[i], clause) || !isWord(level[i + 1], "by"))
             continue;
         size_t start = i + 2;
         while (start < level.size()) {
-            size_t end = start;
-            while (end < level.size() && !isSymbol(level[end], ",") && !isLimit(level[end]))
-                ++end;
-            size_t at = end;
-            if (at > start && (isWord(level[at - 1], "asc") || isWord(level[at - 1], "desc")))
-                --at;
+            size_t end = termEnd(level, start);
+            const size_t at = beforeDirection(level, start, end);
             const bool ordinal = at == start + 1 && level[start].kind == Kind::Number;
             const int collate = findWord(level, "collate", start);
             const bool collated = collate >= 0 && collate < int(at);
             if (at > start && !ordinal && !collated) {
-                level.insert(level.begin() + at, raw(QStringLiteral(" "), QStringLiteral("COLLATE JETORDER")));
+                level.insert(level.begin() + at, raw(QStringLiteral(" "), QStringLiteral("COLLATE ") + collation));
                 ++end;
             }
             if (end >= level.size() || !isSymbol(level[end], ","))
                 break;
             start = end + 1;
         }
+    }
+}
+
+// ORDER BY a, b DESC -> ORDER BY a COLLATE JETORDER, b COLLATE JETORDER
+// DESC: texts ordered as the users read them, a letter with an accent
+// beside its plain letter ("Àlberti" before "Bianchi", "Forlì" before
+// "Forlimpopoli"), not after "z". Numbers and dates compare as before (a
+// collation orders texts only).
+void orderTextsAsRead(Nodes &level)
+{
+    for (Node &node : level) {
+        if (node.kind == Kind::Group)
+            orderTextsAsRead(node.inner);
+    }
+    collateTerms(level, "order", QStringLiteral("JETORDER"));
+}
+
+// A call of an aggregate function at the top of the level in [from, to).
+bool callsAggregate(const Nodes &level, size_t from, size_t to)
+{
+    static const char *const aggregates[] = {"count", "sum", "avg", "min", "max", "total", "group_concat",
+                                             "first", "last", "stdev", "stdevp", "var", "varp"};
+    for (size_t i = from; i + 1 < to; ++i) {
+        if (level[i + 1].kind == Kind::Group && std::any_of(std::begin(aggregates), std::end(aggregates),
+                                                            [&](const char *w) { return isWord(level[i], w); }))
+            return true;
+    }
+    return false;
+}
+
+// A column of a result list: its expression without the alias, and the
+// name SQLite gives it (the alias, a column's own name, else the
+// expression as written), lower-cased.
+struct ResultColumn {
+    QString expression;
+    QString name;
+};
+
+// The columns of a result list [from, to), or none when a term is "*",
+// "T.*" or empty.
+std::vector<ResultColumn> resultColumns(const Nodes &level, size_t from, size_t to)
+{
+    std::vector<ResultColumn> columns;
+    size_t start = from;
+    while (start < to) {
+        size_t end = start;
+        while (end < to && !isSymbol(level[end], ","))
+            ++end;
+        const int as = findWord(level, "as", start);
+        const size_t expressionEnd = as >= 0 && size_t(as) < end ? size_t(as) : end;
+        if (expressionEnd == start
+            || (isSymbol(level[end - 1], "*") && (end == start + 1 || isSymbol(level[end - 2], "."))))
+            return {};
+        ResultColumn column{renderRange(level, start, expressionEnd), {}};
+        const size_t length = expressionEnd - start;
+        if (expressionEnd + 1 < end)
+            column.name = bareName(level[expressionEnd + 1]);
+        else if (isName(level[expressionEnd - 1]) && (length == 1 || (length == 3 && isSymbol(level[start + 1], "."))))
+            column.name = bareName(level[expressionEnd - 1]);
+        else
+            column.name = column.expression.toLower();
+        columns.push_back(std::move(column));
+        start = end + 1;
+    }
+    return columns;
+}
+
+// The ordinal of the result column an ORDER BY term [from, to) names (by
+// its name or as written), 0 when it names none; an ordinal as it is.
+int resultOrdinal(const Nodes &level, size_t from, size_t to, const std::vector<ResultColumn> &columns)
+{
+    if (to == from + 1 && level[from].kind == Kind::Number)
+        return level[from].text.toInt();
+    const QString text = renderRange(level, from, to).toLower();
+    const QString name = to == from + 1 && isName(level[from]) ? bareName(level[from]) : text;
+    for (size_t k = 0; k < columns.size(); ++k) {
+        if (columns[k].name == name || columns[k].expression.toLower() == text)
+            return int(k) + 1;
+    }
+    return 0;
+}
+
+// Writes the terms of the ORDER BY at `order` as the ordinals of the
+// result columns they name, their collation and direction kept; false, and
+// nothing written, when one names no result column.
+bool orderByOrdinals(Nodes &level, size_t order, const std::vector<ResultColumn> &columns)
+{
+    struct Term {
+        size_t from, to;
+        int ordinal;
+    };
+    std::vector<Term> terms;
+    size_t start = order + 2;
+    while (start < level.size()) {
+        const size_t end = termEnd(level, start);
+        size_t to = beforeDirection(level, start, end);
+        if (to > start && level[to - 1].kind == Kind::Raw && level[to - 1].text.startsWith(QLatin1String("COLLATE ")))
+            --to; // the collation ORDER BY got
+        const int ordinal = resultOrdinal(level, start, to, columns);
+        if (ordinal == 0)
+            return false;
+        terms.push_back({start, to, ordinal});
+        if (end >= level.size() || !isSymbol(level[end], ","))
+            break;
+        start = end + 1;
+    }
+    for (auto term = terms.rbegin(); term != terms.rend(); ++term)
+        replaceNodes(level, term->from, term->to, QString::number(term->ordinal));
+    return true;
+}
+
+// The rows of SELECT DISTINCT made distinct as Jet makes them, "CITTÀ"
+// and "città" one row, their columns grouped through JETTEXT. The result
+// columns stay bare, so that they keep the table's column they come from
+// (its kind, its size), which a collation on them would hide.
+//   SELECT DISTINCT a FROM .. ORDER BY a -> SELECT * FROM (SELECT DISTINCT
+//   a FROM ..) GROUP BY 1 COLLATE JETTEXT ORDER BY 1: one column, as a
+//   value list's: SQLite drops the rows repeated in the column's NOCASE
+//   without sorting them all, then groups the few left.
+//   SELECT DISTINCT a, b FROM .. -> SELECT a, b FROM .. GROUP BY a COLLATE
+//   JETTEXT, b COLLATE JETTEXT: several columns, which often hold a key
+//   that makes every row distinct (SQLite then groups without sorting, as
+//   it skips such a DISTINCT); also one column that the outer query could
+//   not order by what ORDER BY names.
+// A DISTINCT over "*", over aggregates or beside a GROUP BY of its own
+// stays as written.
+void distinctAsGroups(Nodes &level, size_t select)
+{
+    const auto endsSelect = [](const Node &node) {
+        return isWord(node, "union") || isWord(node, "intersect") || isWord(node, "except") || isTrailingBlank(node);
+    };
+    size_t end = select + 2;
+    while (end < level.size() && !endsSelect(level[end]))
+        ++end;
+    size_t clauseEnd = select + 2; // where ORDER BY or LIMIT begins
+    while (clauseEnd < end && !isWord(level[clauseEnd], "order") && !isLimit(level[clauseEnd])
+           && !isWord(level[clauseEnd], "group") && !isWord(level[clauseEnd], "having"))
+        ++clauseEnd;
+    if (clauseEnd < end && (isWord(level[clauseEnd], "group") || isWord(level[clauseEnd], "having")))
+        return;
+    const int from = findWord(level, "from", select);
+    const size_t listEnd = from >= 0 && size_t(from) < clauseEnd ? size_t(from) : clauseEnd;
+    const std::vector<ResultColumn> columns = resultColumns(level, select + 2, listEnd);
+    if (columns.empty() || callsAggregate(level, select + 2, end))
+        return;
+    const bool ordered = clauseEnd < end && isWord(level[clauseEnd], "order");
+    if (columns.size() == 1 && (!ordered || orderByOrdinals(level, clauseEnd, columns))) {
+        replaceNodes(level, select, clauseEnd,
+                     QStringLiteral("SELECT * FROM (SELECT DISTINCT %1) GROUP BY 1 COLLATE JETTEXT")
+                         .arg(renderRange(level, select + 2, clauseEnd)));
+        return;
+    }
+    QStringList terms;
+    for (const ResultColumn &column : columns)
+        terms << column.expression + QLatin1String(" COLLATE JETTEXT");
+    level.insert(level.begin() + clauseEnd,
+                 raw(QStringLiteral(" "), QStringLiteral("GROUP BY ") + terms.join(QLatin1String(", "))));
+    level.erase(level.begin() + select + 1);
+}
+
+// Texts made one as Jet compares them (letter case folded over every
+// letter, accents counting), through the connection's collation JETTEXT:
+// each term of GROUP BY, the columns of SELECT DISTINCT and the argument
+// of Count(DISTINCT x). A collation changes nothing for numbers and dates,
+// which SQLite never hands to one. A group of several spellings shows the
+// spelling of one of its rows ("Città di Castello" or "CITTÀ DI CASTELLO"),
+// the one SQLite reads last in the group: users see one of the spellings
+// they typed, never a made-up one, and no particular one. UNION still
+// makes rows distinct in the columns' NOCASE: only a collation on the
+// result columns would change it, and that would hide the table's column
+// they come from.
+void groupTextsAsJet(Nodes &level)
+{
+    for (size_t i = 0; i < level.size(); ++i) {
+        Node &node = level[i];
+        if (node.kind != Kind::Group)
+            continue;
+        groupTextsAsJet(node.inner);
+        const Nodes &inner = node.inner;
+        if (i > 0 && level[i - 1].kind == Kind::Word && !inner.empty() && isWord(inner.front(), "distinct")
+            && std::none_of(inner.begin(), inner.end(), [](const Node &n) {
+                   return isSymbol(n, ",") || isWord(n, "collate");
+               }))
+            node.inner.push_back(raw(QStringLiteral(" "), QStringLiteral("COLLATE JETTEXT")));
+    }
+    collateTerms(level, "group", QStringLiteral("JETTEXT"));
+    for (size_t i = 0; i + 1 < level.size(); ++i) {
+        if (isWord(level[i], "select") && isWord(level[i + 1], "distinct"))
+            distinctAsGroups(level, i);
     }
 }
 
@@ -1002,6 +1209,7 @@ QString translate(const QString &jetSql, bool topLevelLimit, bool comments = fal
             compareRangesAsListed(statement);
             rangeForPrefixLikes(statement);
             orderTextsAsRead(statement);
+            groupTextsAsJet(statement);
         }
         rewriteDelete(statement);
         rewriteUpdate(statement, jetSql);

@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
+#include "platform/db/TextFold.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -262,6 +263,25 @@ private Q_SLOTS:
         QCOMPARE(tool.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(tool.readAllStandardOutput()), QStringLiteral("ok\n3\n"));
         QCOMPARE(tool.readAllStandardError(), QByteArray());
+    }
+
+    // A value list (DISTINCT) and a count by town (GROUP BY) show one row
+    // for the spellings of one town that differ only in the case of an
+    // accented letter; the plain "CITTA" stays apart. The distinct columns
+    // keep the kinds their table declares.
+    void groupsAndDistinctRowsTakeAccentedCapitalsAsOne()
+    {
+        m_db->exec(QStringLiteral("update Pazienti set Comune = case Id when 1 then 'CITTÀ' when 2 then 'Città' "
+                                  "when 3 then 'città' else 'CITTA' end, Annullato = Id % 2"));
+        auto values = open(QStringLiteral("select distinct [Comune], Annullato from (select * from Pazienti "
+                                          "where Id <> 2) ORDER BY [Comune]"));
+        QCOMPARE(values->RecordCount(), 2);
+        QCOMPARE(values->FieldByName("Annullato")->DataType(), 5);
+        const auto table = open(QStringLiteral("select Comune from Pazienti"));
+        QCOMPARE(values->FieldByName("Comune")->Size(), table->FieldByName("Comune")->Size());
+        auto towns = open(QStringLiteral("select Comune, count(*) as Pazienti from Pazienti group by Comune order by Comune"));
+        QCOMPARE(column(*towns, "Pazienti"), (QStringList{"1", "3"}));
+        QCOMPARE(db::foldCase(column(*towns, "Comune").join(QLatin1Char('|'))), QString::fromUtf8("citta|città"));
     }
 
     void statementEndingInASemicolonStaysUpdatable()

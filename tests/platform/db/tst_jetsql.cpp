@@ -463,6 +463,103 @@ private Q_SLOTS:
                  QString::fromUtf8("10\nALBERTI\nalberti\nÀLBERTI\nÀlberti\nBianchi\nForlì\nForlimpopoli\nZeta"));
     }
 
+    // Texts are grouped and made distinct as Jet compares them: each term
+    // of GROUP BY, a DISTINCT's columns (through a GROUP BY, around a
+    // DISTINCT of one column or in its place, so that they stay bare
+    // columns of their table) and Count(DISTINCT x) get JETTEXT; what
+    // SQLite cannot group that way stays as written.
+    void groupsTextsAsJet_data()
+    {
+        QTest::addColumn<QString>("jet");
+        QTest::addColumn<QString>("sqlite");
+        QTest::newRow("group by terms")
+            << "select Comune, Sesso, count(*) from Pazienti group by Comune, [Sesso] having count(*) > 1 order by Comune"
+            << "select Comune, Sesso, count(*) from Pazienti group by Comune COLLATE JETTEXT, [Sesso] COLLATE JETTEXT "
+               "having count(*) > 1 order by Comune COLLATE JETORDER";
+        QTest::newRow("expressions, ordinals, own collations")
+            << "select 1 from T group by Year(d), Cognome & Nome, 2, a collate binary"
+            << "select 1 from T group by Year(d) COLLATE JETTEXT, (coalesce(Cognome, '') || coalesce(Nome, '')) "
+               "COLLATE NOCASE COLLATE JETTEXT, 2, a collate binary";
+        QTest::newRow("value list")
+            << "select distinct [Comune] from (select * from P) ORDER BY [Comune] desc"
+            << "SELECT * FROM (SELECT DISTINCT [Comune] from (select * from P)) GROUP BY 1 COLLATE JETTEXT ORDER BY 1 "
+               "COLLATE JETORDER desc";
+        QTest::newRow("one column ordered as written, by its alias, by its ordinal")
+            << "SELECT DISTINCT Left(d, 2) AS x FROM T WHERE e = 1 ORDER BY Left(d, 2), x, 1"
+            << "SELECT * FROM (SELECT DISTINCT jet_left(d, 2) AS x FROM T WHERE e = 1) GROUP BY 1 COLLATE JETTEXT "
+               "ORDER BY 1 COLLATE JETORDER, 1 COLLATE JETORDER, 1";
+        QTest::newRow("distinct top, in a sub-select, without from")
+            << "select * from (select distinct top 3 a from T) where x in (select distinct Upper(y))"
+            << "select * from (SELECT * FROM (SELECT DISTINCT a from T) GROUP BY 1 COLLATE JETTEXT LIMIT 3) where x in "
+               "(SELECT * FROM (SELECT DISTINCT Upper(y)) GROUP BY 1 COLLATE JETTEXT)";
+        QTest::newRow("distinct of a union's first select")
+            << "select distinct a from T union select b from U"
+            << "SELECT * FROM (SELECT DISTINCT a from T) GROUP BY 1 COLLATE JETTEXT union select b from U";
+        QTest::newRow("several columns, grouped in place")
+            << "SELECT DISTINCT T.a, b AS c FROM T WHERE e = 1 ORDER BY T.a"
+            << "SELECT T.a, b AS c FROM T WHERE e = 1 GROUP BY T.a COLLATE JETTEXT, b COLLATE JETTEXT ORDER BY T.a "
+               "COLLATE JETORDER";
+        QTest::newRow("one column ordered by another, grouped in place")
+            << "select distinct T.a from T order by T.c desc"
+            << "select T.a from T GROUP BY T.a COLLATE JETTEXT order by T.c COLLATE JETORDER desc";
+        QTest::newRow("count distinct") << "select count(distinct Comune), count(distinct a, b) from T"
+                                        << "select count(distinct Comune COLLATE JETTEXT), count(distinct a, b) from T";
+        QTest::newRow("distinct over a star, an aggregate, a group by")
+            << "select distinct * from T; select distinct T.* from T; select distinct count(*) from T; "
+               "select distinct a from T group by a, b"
+            << "select distinct * from T; select distinct T.* from T; select distinct count(*) from T; "
+               "select distinct a from T group by a COLLATE JETTEXT, b COLLATE JETTEXT";
+        QTest::newRow("a view is stored plain") << "create view V as select distinct a from T group by a"
+                                                << "create view V as select distinct a from T group by a";
+        QTest::newRow("blanks after the last term") << "select a from T order by a desc  "
+                                                    << "select a from T order by a COLLATE JETORDER desc  ";
+    }
+
+    void groupsTextsAsJet()
+    {
+        QFETCH(QString, jet);
+        QFETCH(QString, sqlite);
+        QCOMPARE(db::translateJetSql(jet), sqlite);
+    }
+
+    // Grouped and distinct rows over the spellings of one town: accented
+    // capitals are their small letters, the plain "CITTA" stays apart;
+    // numbers and dates group as stored.
+    void groupsAndDistinctRowsFoldAccentedCapitals()
+    {
+        char *error = nullptr;
+        QVERIFY2(sqlite3_exec(m_db,
+                              "CREATE TABLE Luoghi (Comune TEXT(50) COLLATE NOCASE, N INTEGER, D DATETIME);"
+                              "CREATE INDEX LuoghiComune ON Luoghi (Comune);"
+                              "INSERT INTO Luoghi VALUES ('CITTÀ', 1, '2024-01-01 00:00:00'), ('Città', 1.0, "
+                              "'2024-01-01 00:00:00'), ('città', 2, '2024-01-02 00:00:00'), ('CITTA', 2, NULL), "
+                              "('citta', 3, NULL), ('Forlì', 3, NULL), (NULL, NULL, NULL);",
+                              nullptr, nullptr, &error) == SQLITE_OK,
+                 error);
+        const auto folded = [this](const char *jet) { return db::foldCase(run(jet)); };
+        QCOMPARE(folded("select Comune, count(*) from Luoghi group by Comune having count(*) > 1 order by Comune"),
+                 QString::fromUtf8("citta|2\ncittà|3"));
+        QCOMPARE(folded("select distinct Comune from Luoghi order by Comune"),
+                 QString::fromUtf8("null\ncitta\ncittà\nforlì"));
+        QCOMPARE(folded("select distinct Comune, Upper(Comune) & '' as U from Luoghi where N < 3 order by 1"),
+                 QString::fromUtf8("citta|citta\ncittà|città"));
+        QCOMPARE(run("select count(*) from (select distinct L.Comune from Luoghi L order by L.N)"), QStringLiteral("4"));
+        // The collation orders as Jet's comparison, ASCII texts compared in place or not.
+        const QStringList texts = {"", "a", "A", "ab", "aB_", "à", "À", "àb", "aà", "AÀ", "Z", "_", "é", "e"};
+        for (const QString &x : texts) {
+            for (const QString &y : texts) {
+                const int expected = x.compare(y, Qt::CaseInsensitive);
+                const QString got = run(QStringLiteral("select ('%1' COLLATE JETTEXT > '%2') - ('%1' COLLATE JETTEXT < '%2')")
+                                            .arg(x, y));
+                QCOMPARE(got.toInt(), expected < 0 ? -1 : (expected > 0 ? 1 : 0));
+            }
+        }
+        QCOMPARE(run("select count(distinct Comune), count(*) from Luoghi"), QStringLiteral("3|7"));
+        QCOMPARE(run("select N, count(*) from Luoghi group by N order by N"), QStringLiteral("NULL|1\n1|2\n2|2\n3|2"));
+        QCOMPARE(run("select D, count(*) from Luoghi group by D order by D"),
+                 QStringLiteral("NULL|4\n2024-01-01 00:00:00|2\n2024-01-02 00:00:00|1"));
+    }
+
     // An update script keeps its comments as written, quotes in them
     // included, and a trigger's body gets none of the connection's own
     // collations, which the stock tool lacks when the trigger fires there.
