@@ -7,7 +7,23 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <pthread.h>
 #include <stdexcept>
+
+// SANE's test scanner ends its reader thread by cancelling it whenever a
+// frame ends or a read fails, and lets that thread be cancelled at any
+// instruction: a cancel that lands inside the allocator, or inside the
+// thread's own exit, leaves the thread waiting for a lock it holds and
+// the test waiting for the thread, now and then. In the test programs
+// (which export this definition, so the dynamically loaded backend takes
+// it) cancellation stays deferred: the reader is still cancelled, at its
+// waits on the pipe, never in between.
+extern "C" int pthread_setcanceltype(int, int *oldtype)
+{
+    if (oldtype)
+        *oldtype = PTHREAD_CANCEL_DEFERRED;
+    return 0;
+}
 
 SaneTestScanners::SaneTestScanners(int devices, const QByteArray &settings)
 {
