@@ -298,15 +298,15 @@ protected:
         const Instance header = m_header();
         putOnPage(header.items, QPointF(0, m_y), m_bottom);
         m_y += header.height;
-        m_headerHeight = header.height;
     }
     double roomLeft() const override { return m_bottom - m_y; }
-    // Judged by this page's header and footer first, so that only a
-    // section too tall for them costs laying a page's header and footer
-    // out again. Where they leave no room at all, nothing is split.
+    // Judged by the header and footer the next page would have, which may
+    // be taller than this page's (a group header printed again there), so
+    // only a section that does not fit here costs laying them out again.
+    // Where they leave no room at all, nothing is split.
     bool tallerThanAPage(double height) override
     {
-        if (height <= m_bottom - m_headerHeight + Tolerance)
+        if (height <= roomLeft() + Tolerance)
             return false;
         const double room = m_body.height() - m_header().height - m_footer().height;
         return room > Tolerance && height > room + Tolerance;
@@ -330,7 +330,6 @@ private:
         m_page = RenderedPage{};
         m_y = 0;
         m_headerPlaced = false;
-        m_headerHeight = 0;
         m_hasContent = false;
         m_started(m_index, m_within);
         m_pageFooter = m_footer();
@@ -371,7 +370,6 @@ private:
     int m_index = 0;
     Instance m_pageFooter;
     double m_bottom = 0;
-    double m_headerHeight = 0;
     bool m_headerPlaced = false;
     bool m_hasContent = false;
 };

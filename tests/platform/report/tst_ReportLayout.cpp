@@ -75,6 +75,7 @@ private Q_SLOTS:
     void pageBreaksRepeatTheHeadersOfOpenGroups();
     void boxGrowsWithWhatGrowsInside();
     void textOfEveryScriptPrintsWhole();
+    void sectionTallerThanTheNextPagesRoomIsSplit();
 };
 
 void tst_ReportLayout::fieldsPrintTheirRowsInItalianFormats()
@@ -694,6 +695,39 @@ void tst_ReportLayout::textOfEveryScriptPrintsWhole()
     const QString text = pdfTextOf(*report, false).normalized(QString::NormalizationForm_C).simplified();
     for (const QString &name : names)
         QVERIFY2(text.contains(name.normalized(QString::NormalizationForm_C)), qPrintable(name + QStringLiteral(" in ") + text));
+}
+
+
+// A section that fits below the page header alone but not below the group
+// header printed again on the next page is split where it comes: it is
+// not moved onto a page too short for it, where its foot was lost, nor
+// does it leave its group header alone on the page before.
+void tst_ReportLayout::sectionTallerThanTheNextPagesRoomIsSplit()
+{
+    // A4 body 15398 high: 14698 below the page header and above the
+    // footer, 14398 once the group header is printed again.
+    for (int height : {14450, 14698}) {
+        auto report = reportOf(templateOf(
+            "<section kind=\"pageHeader\" height=\"300\"><text x=\"0\" y=\"0\" width=\"4000\" height=\"300\">Intestazione</text></section>"
+            "<section kind=\"groupHeader\" field=\"Gruppo\" height=\"300\" repeatOnNewPage=\"true\"><field name=\"Gruppo\" x=\"0\" y=\"0\" width=\"3000\" height=\"300\"/>"
+            "<special kind=\"continued\" x=\"3000\" y=\"0\" width=\"1500\" height=\"300\"/></section>"
+            "<section kind=\"details\" height=\"" + QByteArray::number(height) + "\"><text x=\"0\" y=\"0\" width=\"3000\" height=\"300\">Cima</text>"
+            "<text x=\"0\" y=\"" + QByteArray::number(height - 300) + "\" width=\"3000\" height=\"300\">Fondo</text></section>"
+            "<section kind=\"pageFooter\" height=\"400\"><text x=\"0\" y=\"100\" width=\"3000\" height=\"300\">Piede pagina</text></section>"
+            "<section kind=\"reportFooter\" height=\"300\"><text x=\"0\" y=\"0\" width=\"3000\" height=\"300\">Fine</text></section>"));
+        report->Database().SetDataSource(rowsOf({{"Gruppo", K::Text}}, {{"Gruppo A"}}));
+        const RenderedReport whole = report->render();
+        QCOMPARE(whole.pages.size(), size_t(2));
+        QCOMPARE(report->layOut().pageCount(), 2);
+        auto texts = [&](size_t page) {
+            QStringList list;
+            for (const TextRun &run : runsOf(whole.pages[page]))
+                list << run.text;
+            return list.join(QStringLiteral(" / "));
+        };
+        QCOMPARE(texts(0), QStringLiteral("Intestazione / Gruppo A / Cima / Piede pagina"));
+        QCOMPARE(texts(1), QStringLiteral("Intestazione / Gruppo A / (segue) / Fondo / Fine / Piede pagina"));
+    }
 }
 
 QTEST_MAIN(tst_ReportLayout)
