@@ -87,6 +87,7 @@ bool goesOnBelow(const Instance &instance, double cut)
 Instance partOf(const Instance &instance, double from, double cut)
 {
     Instance part;
+    part.height = qMin(cut, instance.height) - from;
     const QPointF up(0, -from);
     for (const Span &span : instance.spans) {
         for (size_t i = span.firstItem; i < span.endItem; ++i) {
@@ -321,7 +322,9 @@ protected:
     void put(const Instance &instance, QPointF offset) override
     {
         putOnPage(instance.items, offset, m_bottom);
-        m_hasContent = true;
+        // A section of no height (a group that only parts the rows) does
+        // not begin a page, so what must follow it never leaves it alone.
+        m_hasContent = m_hasContent || instance.height > Tolerance;
     }
 
 private:

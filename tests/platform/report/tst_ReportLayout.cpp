@@ -76,6 +76,7 @@ private Q_SLOTS:
     void boxGrowsWithWhatGrowsInside();
     void textOfEveryScriptPrintsWhole();
     void sectionTallerThanTheNextPagesRoomIsSplit();
+    void emptyGroupHeaderLeavesNoBlankPage();
 };
 
 void tst_ReportLayout::fieldsPrintTheirRowsInItalianFormats()
@@ -727,6 +728,30 @@ void tst_ReportLayout::sectionTallerThanTheNextPagesRoomIsSplit()
         };
         QCOMPARE(texts(0), QStringLiteral("Intestazione / Gruppo A / Cima / Piede pagina"));
         QCOMPARE(texts(1), QStringLiteral("Intestazione / Gruppo A / (segue) / Fondo / Fine / Piede pagina"));
+    }
+}
+
+// An empty group header (a group that only parts the rows) does not make
+// a page count as begun: the header of the group inside it, moving with a
+// row taller than a page, leaves no page with nothing but its header.
+void tst_ReportLayout::emptyGroupHeaderLeavesNoBlankPage()
+{
+    auto report = reportOf(templateOf(
+        "<section kind=\"pageHeader\" height=\"300\"><text x=\"0\" y=\"0\" width=\"4000\" height=\"300\">Intestazione</text></section>"
+        "<section kind=\"groupHeader\" field=\"Numero\" height=\"0\"/>"
+        "<section kind=\"groupHeader\" field=\"Nome\" height=\"300\" repeatOnNewPage=\"true\"><field name=\"Nome\" x=\"0\" y=\"0\" width=\"3000\" height=\"300\"/></section>"
+        "<section kind=\"details\" height=\"300\"><field name=\"Testo\" x=\"0\" y=\"0\" width=\"6000\" height=\"300\" grow=\"true\"/></section>"));
+    QStringList lines;
+    for (int i = 1; i <= 120; ++i)
+        lines.append(QStringLiteral("Riga %1").arg(i));
+    report->Database().SetDataSource(
+        rowsOf({{"Numero", K::Integer}, {"Nome", K::Text}, {"Testo", K::Memo}}, {{1, "Rossi Mario", lines.join('\n')}}));
+    const RenderedReport whole = report->render();
+    QCOMPARE(report->layOut().pageCount(), int(whole.pages.size()));
+    for (size_t p = 0; p < whole.pages.size(); ++p) {
+        const std::vector<TextRun> runs = runsOf(whole.pages[p]);
+        QVERIFY2(std::any_of(runs.begin(), runs.end(), [](const TextRun &run) { return run.text.startsWith(u"Riga"); }),
+                 qPrintable(QStringLiteral("page %1 holds no line").arg(p + 1)));
     }
 }
 
