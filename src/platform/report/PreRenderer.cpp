@@ -637,6 +637,7 @@ private:
         const QRectF body(page.left, page.top, m_input.paper.width() - page.left - page.right,
                           m_input.paper.height() - page.top - page.bottom);
         m_groupRows.assign(plan.groups.size(), RowRef{});
+        m_bodyHeight = body.height();
         PageFlow flow(body, [&] { return pageTop(plan); },
                       [&] { return stack(plan.pageFooters, m_pageRow); }, std::move(started), std::move(finished));
         m_mainFlow = &flow;
@@ -735,17 +736,25 @@ private:
 
     // The page header, then the headers of the groups that go on from the
     // page before, marked as continued.
+    // They take at most half the room the page header and footer leave:
+    // a group header taller than that (a plan with a very long note) shows
+    // its top, cut between lines, so the rows going on have room below.
     Instance pageTop(const SectionPlan &plan)
     {
         Instance top = stack(plan.pageHeaders, m_pageRow);
+        Instance repeated;
         m_continued = true;
         for (int g = 0; g < m_openGroups; ++g) {
             for (const SectionDef *header : plan.groups[size_t(g)].headers) {
                 if (header->repeatOnNewPage)
-                    appendBelow(top, layoutSection(*header, m_groupRows[size_t(g)]));
+                    appendBelow(repeated, layoutSection(*header, m_groupRows[size_t(g)]));
             }
         }
         m_continued = false;
+        const double room = (m_bodyHeight - top.height - stack(plan.pageFooters, m_pageRow).height) / 2;
+        if (repeated.height > room + Tolerance)
+            repeated = partOf(repeated, 0, qMax(0.0, cutOf(repeated, 0, room)));
+        appendBelow(top, repeated);
         return top;
     }
 
@@ -806,6 +815,8 @@ private:
 
     static void appendBelow(Instance &stacked, const Instance &one)
     {
+        for (const Span &span : one.spans)
+            stacked.spans.push_back(moved(span, stacked.height, stacked.items.size()));
         for (const Primitive &item : one.items)
             stacked.items.push_back(translated(item, QPointF(0, stacked.height)));
         stacked.height += one.height;
@@ -1018,6 +1029,7 @@ private:
     int m_openGroups = 0;
     std::vector<RowRef> m_groupRows;
     bool m_continued = false; // laying out a header printed again
+    double m_bodyHeight = 0;  // of a page of the main report
     PageFlow *m_mainFlow = nullptr;
     qint64 m_placement = 0;  // placements of the main report so far
     qint64 m_skipUntil = 0;  // the first placement laid out

@@ -77,6 +77,7 @@ private Q_SLOTS:
     void textOfEveryScriptPrintsWhole();
     void sectionTallerThanTheNextPagesRoomIsSplit();
     void emptyGroupHeaderLeavesNoBlankPage();
+    void tallRepeatedHeaderLeavesRoomForItsRows();
 };
 
 void tst_ReportLayout::fieldsPrintTheirRowsInItalianFormats()
@@ -753,6 +754,53 @@ void tst_ReportLayout::emptyGroupHeaderLeavesNoBlankPage()
         QVERIFY2(std::any_of(runs.begin(), runs.end(), [](const TextRun &run) { return run.text.startsWith(u"Riga"); }),
                  qPrintable(QStringLiteral("page %1 holds no line").arg(p + 1)));
     }
+}
+
+// A group header taller than half a page (a plan with a very long note)
+// is printed again only as far as its first lines, cut between two of
+// them, so the rows going on have their room: every row once, in order,
+// each page with the header's top and "(segue)".
+void tst_ReportLayout::tallRepeatedHeaderLeavesRoomForItsRows()
+{
+    auto report = reportOf(templateOf(
+        "<section kind=\"pageHeader\" height=\"300\"><text x=\"0\" y=\"0\" width=\"4000\" height=\"300\">Intestazione</text></section>"
+        "<section kind=\"groupHeader\" field=\"Piano\" height=\"300\" repeatOnNewPage=\"true\"><field name=\"Note\" x=\"0\" y=\"0\" width=\"6000\" height=\"300\" grow=\"true\"/>"
+        "<special kind=\"continued\" x=\"6000\" y=\"0\" width=\"1500\" height=\"300\"/></section>"
+        "<section kind=\"details\" height=\"300\"><field name=\"Riga\" x=\"0\" y=\"0\" width=\"3000\" height=\"300\"/></section>"
+        "<section kind=\"pageFooter\" height=\"400\"><special kind=\"pageNofM\" x=\"4000\" y=\"100\" width=\"3000\" height=\"300\"/></section>"));
+    QStringList lines, expected;
+    for (int i = 1; i <= 120; ++i)
+        lines.append(QStringLiteral("Nota %1").arg(i));
+    std::vector<std::vector<QVariant>> rows;
+    for (int i = 1; i <= 100; ++i) {
+        expected.append(QStringLiteral("Esame %1").arg(i));
+        rows.push_back({1, lines.join('\n'), expected.last()});
+    }
+    report->Database().SetDataSource(rowsOf({{"Piano", K::Integer}, {"Note", K::Memo}, {"Riga", K::Text}}, rows));
+    const RenderedReport whole = report->render();
+    const LaidOutReport laidOut = report->layOut();
+    QCOMPARE(laidOut.pageCount(), int(whole.pages.size()));
+    QVERIFY(whole.pages.size() < 10);
+    QStringList printed;
+    for (size_t p = 0; p < whole.pages.size(); ++p) {
+        std::vector<TextRun> runs = runsOf(whole.pages[p]);
+        const double footer = runs.back().clip.top();
+        QCOMPARE(runs.back().text, QStringLiteral("Pagina %1 di %2").arg(p + 1).arg(whole.pages.size()));
+        double headerFoot = 0;
+        for (const TextRun &run : runs) {
+            if (run.text.startsWith(u"Nota") || run.text == u"(segue)")
+                headerFoot = qMax(headerFoot, run.baseline.y());
+            if (run.text.startsWith(u"Esame")) {
+                QVERIFY(run.baseline.y() > headerFoot && run.baseline.y() < footer);
+                printed.append(run.text);
+            }
+        }
+        if (p >= 2)
+            QVERIFY(std::any_of(runs.begin(), runs.end(), [](const TextRun &run) { return run.text == u"(segue)"; })
+                    && runs.at(1).text == u"Nota 1");
+        QCOMPARE(laidOut.page(int(p)).items.size(), whole.pages[p].items.size());
+    }
+    QCOMPARE(printed, expected);
 }
 
 QTEST_MAIN(tst_ReportLayout)
