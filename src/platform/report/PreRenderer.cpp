@@ -735,26 +735,24 @@ private:
     }
 
     // The page header, then the headers of the groups that go on from the
-    // page before, marked as continued.
-    // They take at most half the room the page header and footer leave:
-    // a group header taller than that (a plan with a very long note) shows
-    // its top, cut between lines, so the rows going on have room below.
+    // page before, marked as continued. Together they take at most half
+    // the room the page footer leaves: a taller top (a plan with a very
+    // long note) shows its first lines, cut between two of them, so the
+    // rows have room below it.
     Instance pageTop(const SectionPlan &plan)
     {
         Instance top = stack(plan.pageHeaders, m_pageRow);
-        Instance repeated;
         m_continued = true;
         for (int g = 0; g < m_openGroups; ++g) {
             for (const SectionDef *header : plan.groups[size_t(g)].headers) {
                 if (header->repeatOnNewPage)
-                    appendBelow(repeated, layoutSection(*header, m_groupRows[size_t(g)]));
+                    appendBelow(top, layoutSection(*header, m_groupRows[size_t(g)]));
             }
         }
         m_continued = false;
-        const double room = (m_bodyHeight - top.height - stack(plan.pageFooters, m_pageRow).height) / 2;
-        if (repeated.height > room + Tolerance)
-            repeated = partOf(repeated, 0, qMax(0.0, cutOf(repeated, 0, room)));
-        appendBelow(top, repeated);
+        const double room = (m_bodyHeight - stack(plan.pageFooters, m_pageRow).height) / 2;
+        if (top.height > room + Tolerance)
+            top = partOf(top, 0, qMax(0.0, cutOf(top, 0, room)));
         return top;
     }
 

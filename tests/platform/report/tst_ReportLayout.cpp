@@ -77,7 +77,8 @@ private Q_SLOTS:
     void textOfEveryScriptPrintsWhole();
     void sectionTallerThanTheNextPagesRoomIsSplit();
     void emptyGroupHeaderLeavesNoBlankPage();
-    void tallRepeatedHeaderLeavesRoomForItsRows();
+    void tallPageTopLeavesRoomForTheRows_data();
+    void tallPageTopLeavesRoomForTheRows();
 };
 
 void tst_ReportLayout::fieldsPrintTheirRowsInItalianFormats()
@@ -756,17 +757,31 @@ void tst_ReportLayout::emptyGroupHeaderLeavesNoBlankPage()
     }
 }
 
-// A group header taller than half a page (a plan with a very long note)
-// is printed again only as far as its first lines, cut between two of
-// them, so the rows going on have their room: every row once, in order,
-// each page with the header's top and "(segue)".
-void tst_ReportLayout::tallRepeatedHeaderLeavesRoomForItsRows()
+// A page header, or a group header printed again, taller than half a page
+// (a plan with a very long note) shows on each page only its first lines,
+// cut between two of them, so the rows have their room: every row once,
+// in order, below it and above the footer, on pages each with the note's
+// top ("(segue)" for the group header).
+void tst_ReportLayout::tallPageTopLeavesRoomForTheRows_data()
 {
+    QTest::addColumn<QByteArray>("top");
+    QTest::addColumn<bool>("continued");
+    QTest::newRow("page header")
+        << QByteArray("<section kind=\"pageHeader\" height=\"300\"><field name=\"Note\" x=\"0\" y=\"0\" width=\"6000\" height=\"300\" grow=\"true\"/></section>")
+        << false;
+    QTest::newRow("group header printed again")
+        << QByteArray("<section kind=\"pageHeader\" height=\"300\"><text x=\"0\" y=\"0\" width=\"4000\" height=\"300\">Intestazione</text></section>"
+                      "<section kind=\"groupHeader\" field=\"Piano\" height=\"300\" repeatOnNewPage=\"true\"><field name=\"Note\" x=\"0\" y=\"0\" width=\"6000\" height=\"300\" grow=\"true\"/>"
+                      "<special kind=\"continued\" x=\"6000\" y=\"0\" width=\"1500\" height=\"300\"/></section>")
+        << true;
+}
+
+void tst_ReportLayout::tallPageTopLeavesRoomForTheRows()
+{
+    QFETCH(QByteArray, top);
+    QFETCH(bool, continued);
     auto report = reportOf(templateOf(
-        "<section kind=\"pageHeader\" height=\"300\"><text x=\"0\" y=\"0\" width=\"4000\" height=\"300\">Intestazione</text></section>"
-        "<section kind=\"groupHeader\" field=\"Piano\" height=\"300\" repeatOnNewPage=\"true\"><field name=\"Note\" x=\"0\" y=\"0\" width=\"6000\" height=\"300\" grow=\"true\"/>"
-        "<special kind=\"continued\" x=\"6000\" y=\"0\" width=\"1500\" height=\"300\"/></section>"
-        "<section kind=\"details\" height=\"300\"><field name=\"Riga\" x=\"0\" y=\"0\" width=\"3000\" height=\"300\"/></section>"
+        top + "<section kind=\"details\" height=\"300\"><field name=\"Riga\" x=\"0\" y=\"0\" width=\"3000\" height=\"300\"/></section>"
         "<section kind=\"pageFooter\" height=\"400\"><special kind=\"pageNofM\" x=\"4000\" y=\"100\" width=\"3000\" height=\"300\"/></section>"));
     QStringList lines, expected;
     for (int i = 1; i <= 120; ++i)
@@ -786,18 +801,19 @@ void tst_ReportLayout::tallRepeatedHeaderLeavesRoomForItsRows()
         std::vector<TextRun> runs = runsOf(whole.pages[p]);
         const double footer = runs.back().clip.top();
         QCOMPARE(runs.back().text, QStringLiteral("Pagina %1 di %2").arg(p + 1).arg(whole.pages.size()));
-        double headerFoot = 0;
+        double topFoot = 0;
+        QStringList texts;
         for (const TextRun &run : runs) {
+            texts.append(run.text);
             if (run.text.startsWith(u"Nota") || run.text == u"(segue)")
-                headerFoot = qMax(headerFoot, run.baseline.y());
+                topFoot = qMax(topFoot, run.baseline.y());
             if (run.text.startsWith(u"Esame")) {
-                QVERIFY(run.baseline.y() > headerFoot && run.baseline.y() < footer);
+                QVERIFY(run.baseline.y() > topFoot && run.baseline.y() < footer);
                 printed.append(run.text);
             }
         }
-        if (p >= 2)
-            QVERIFY(std::any_of(runs.begin(), runs.end(), [](const TextRun &run) { return run.text == u"(segue)"; })
-                    && runs.at(1).text == u"Nota 1");
+        if (p >= 2 || !continued)
+            QVERIFY(texts.contains(QStringLiteral("Nota 1")) && texts.contains(QStringLiteral("(segue)")) == continued);
         QCOMPARE(laidOut.page(int(p)).items.size(), whole.pages[p].items.size());
     }
     QCOMPARE(printed, expected);
