@@ -735,24 +735,28 @@ private:
     }
 
     // The page header, then the headers of the groups that go on from the
-    // page before, marked as continued. Together they take at most half
-    // the room the page footer leaves: a taller top (a plan with a very
+    // page before, marked as continued. Each takes at most half the room
+    // left below what comes above it: a taller one (a plan with a very
     // long note) shows its first lines, cut between two of them, so the
-    // rows have room below it.
+    // headers of the groups inside it and the rows still have room below.
     Instance pageTop(const SectionPlan &plan)
     {
-        Instance top = stack(plan.pageHeaders, m_pageRow);
+        double room = m_bodyHeight - stack(plan.pageFooters, m_pageRow).height;
+        auto capped = [&](Instance part) {
+            if (part.height > room / 2 + Tolerance)
+                part = partOf(part, 0, qMax(0.0, cutOf(part, 0, room / 2)));
+            room -= part.height;
+            return part;
+        };
+        Instance top = capped(stack(plan.pageHeaders, m_pageRow));
         m_continued = true;
         for (int g = 0; g < m_openGroups; ++g) {
             for (const SectionDef *header : plan.groups[size_t(g)].headers) {
                 if (header->repeatOnNewPage)
-                    appendBelow(top, layoutSection(*header, m_groupRows[size_t(g)]));
+                    appendBelow(top, capped(layoutSection(*header, m_groupRows[size_t(g)])));
             }
         }
         m_continued = false;
-        const double room = (m_bodyHeight - stack(plan.pageFooters, m_pageRow).height) / 2;
-        if (top.height > room + Tolerance)
-            top = partOf(top, 0, qMax(0.0, cutOf(top, 0, room)));
         return top;
     }
 

@@ -310,7 +310,7 @@ void tst_ShippedTemplates::workPlanWithALongNoteKeepsEveryRow()
     m_database->exec(QStringLiteral("UPDATE PianoLavoro SET Note = 'Turno del mattino' WHERE Id = 1"));
 
     QCOMPARE(laidOut.pageCount(), int(whole.pages.size()));
-    QVERIFY2(whole.pages.size() <= 8, qPrintable(QString::number(whole.pages.size())));
+    QVERIFY2(whole.pages.size() <= 12, qPrintable(QString::number(whole.pages.size())));
     const double footer = whole.paper.height() - 720 - 400; // the bottom margin and the page footer
     QStringList printed;
     for (size_t p = 0; p < whole.pages.size(); ++p) {
