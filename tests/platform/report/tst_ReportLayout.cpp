@@ -774,6 +774,11 @@ void tst_ReportLayout::tallPageTopLeavesRoomForTheRows_data()
                       "<section kind=\"groupHeader\" field=\"Piano\" height=\"300\" repeatOnNewPage=\"true\"><field name=\"Note\" x=\"0\" y=\"0\" width=\"6000\" height=\"300\" grow=\"true\"/>"
                       "<special kind=\"continued\" x=\"6000\" y=\"0\" width=\"1500\" height=\"300\"/></section>")
         << true;
+    QTest::newRow("page header above a group header printed again")
+        << QByteArray("<section kind=\"pageHeader\" height=\"300\"><field name=\"Note\" x=\"0\" y=\"0\" width=\"6000\" height=\"300\" grow=\"true\"/></section>"
+                      "<section kind=\"groupHeader\" field=\"Piano\" height=\"300\" repeatOnNewPage=\"true\"><text x=\"0\" y=\"0\" width=\"3000\" height=\"300\">Gruppo</text>"
+                      "<special kind=\"continued\" x=\"6000\" y=\"0\" width=\"1500\" height=\"300\"/></section>")
+        << true;
 }
 
 void tst_ReportLayout::tallPageTopLeavesRoomForTheRows()
