@@ -42,6 +42,15 @@ std::vector<TextRun> runsContaining(const RenderedReport &pages, const QString &
     return found;
 }
 
+// "Riga 1", "Riga 2", ... as many as asked.
+QStringList numbered(const QString &prefix, int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines.append(prefix + QLatin1Char(' ') + QString::number(i));
+    return lines;
+}
+
 QStringList pagesOf(const QString &pdfText)
 {
     QStringList pages = pdfText.split(QLatin1Char('\f'));
@@ -743,11 +752,8 @@ void tst_ReportLayout::emptyGroupHeaderLeavesNoBlankPage()
         "<section kind=\"groupHeader\" field=\"Numero\" height=\"0\"/>"
         "<section kind=\"groupHeader\" field=\"Nome\" height=\"300\" repeatOnNewPage=\"true\"><field name=\"Nome\" x=\"0\" y=\"0\" width=\"3000\" height=\"300\"/></section>"
         "<section kind=\"details\" height=\"300\"><field name=\"Testo\" x=\"0\" y=\"0\" width=\"6000\" height=\"300\" grow=\"true\"/></section>"));
-    QStringList lines;
-    for (int i = 1; i <= 120; ++i)
-        lines.append(QStringLiteral("Riga %1").arg(i));
-    report->Database().SetDataSource(
-        rowsOf({{"Numero", K::Integer}, {"Nome", K::Text}, {"Testo", K::Memo}}, {{1, "Rossi Mario", lines.join('\n')}}));
+    report->Database().SetDataSource(rowsOf({{"Numero", K::Integer}, {"Nome", K::Text}, {"Testo", K::Memo}},
+                                            {{1, "Rossi Mario", numbered(QStringLiteral("Riga"), 120).join('\n')}}));
     const RenderedReport whole = report->render();
     QCOMPARE(report->layOut().pageCount(), int(whole.pages.size()));
     for (size_t p = 0; p < whole.pages.size(); ++p) {
@@ -788,14 +794,11 @@ void tst_ReportLayout::tallPageTopLeavesRoomForTheRows()
     auto report = reportOf(templateOf(
         top + "<section kind=\"details\" height=\"300\"><field name=\"Riga\" x=\"0\" y=\"0\" width=\"3000\" height=\"300\"/></section>"
         "<section kind=\"pageFooter\" height=\"400\"><special kind=\"pageNofM\" x=\"4000\" y=\"100\" width=\"3000\" height=\"300\"/></section>"));
-    QStringList lines, expected;
-    for (int i = 1; i <= 120; ++i)
-        lines.append(QStringLiteral("Nota %1").arg(i));
+    const QString note = numbered(QStringLiteral("Nota"), 120).join('\n');
+    const QStringList expected = numbered(QStringLiteral("Esame"), 100);
     std::vector<std::vector<QVariant>> rows;
-    for (int i = 1; i <= 100; ++i) {
-        expected.append(QStringLiteral("Esame %1").arg(i));
-        rows.push_back({1, lines.join('\n'), expected.last()});
-    }
+    for (const QString &exam : expected)
+        rows.push_back({1, note, exam});
     report->Database().SetDataSource(rowsOf({{"Piano", K::Integer}, {"Note", K::Memo}, {"Riga", K::Text}}, rows));
     const RenderedReport whole = report->render();
     const LaidOutReport laidOut = report->layOut();
