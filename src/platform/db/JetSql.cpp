@@ -1111,14 +1111,17 @@ bool orderByOrdinals(Nodes &level, size_t order, const std::vector<ResultColumn>
 //   SELECT DISTINCT a FROM .. ORDER BY a -> SELECT * FROM (SELECT DISTINCT
 //   a FROM ..) GROUP BY 1 COLLATE JETTEXT ORDER BY 1: one column, as a
 //   value list's: SQLite drops the rows repeated in the column's NOCASE
-//   without sorting them all, then groups the few left.
+//   without sorting them all, then groups the few left. A DISTINCT beside
+//   a GROUP BY of its own is wrapped so too, over all its columns: the
+//   rows of two groups can still be one to Jet.
 //   SELECT DISTINCT a, b FROM .. -> SELECT a, b FROM .. GROUP BY a COLLATE
 //   JETTEXT, b COLLATE JETTEXT: several columns, which often hold a key
 //   that makes every row distinct (SQLite then groups without sorting, as
 //   it skips such a DISTINCT); also one column that the outer query could
 //   not order by what ORDER BY names.
-// A DISTINCT over "*", over aggregates or beside a GROUP BY of its own
-// stays as written.
+// A DISTINCT over "*", over aggregates without a GROUP BY (one row) or
+// beside a GROUP BY and ordered by a column it does not show stays as
+// written.
 void distinctAsGroups(Nodes &level, size_t select)
 {
     const auto endsSelect = [](const Node &node) {
@@ -1128,23 +1131,29 @@ void distinctAsGroups(Nodes &level, size_t select)
     while (end < level.size() && !endsSelect(level[end]))
         ++end;
     size_t clauseEnd = select + 2; // where ORDER BY or LIMIT begins
-    while (clauseEnd < end && !isWord(level[clauseEnd], "order") && !isLimit(level[clauseEnd])
-           && !isWord(level[clauseEnd], "group") && !isWord(level[clauseEnd], "having"))
+    while (clauseEnd < end && !isWord(level[clauseEnd], "order") && !isLimit(level[clauseEnd]))
         ++clauseEnd;
-    if (clauseEnd < end && (isWord(level[clauseEnd], "group") || isWord(level[clauseEnd], "having")))
-        return;
-    const int from = findWord(level, "from", select);
-    const size_t listEnd = from >= 0 && size_t(from) < clauseEnd ? size_t(from) : clauseEnd;
+    size_t listEnd = select + 2; // where FROM, GROUP BY or HAVING begins
+    while (listEnd < clauseEnd && !isWord(level[listEnd], "from") && !isWord(level[listEnd], "group")
+           && !isWord(level[listEnd], "having"))
+        ++listEnd;
+    const bool grouped = std::any_of(level.begin() + listEnd, level.begin() + clauseEnd,
+                                     [](const Node &node) { return isWord(node, "group"); });
     const std::vector<ResultColumn> columns = resultColumns(level, select + 2, listEnd);
-    if (columns.empty() || callsAggregate(level, select + 2, end))
+    if (columns.empty() || (!grouped && callsAggregate(level, select + 2, end)))
         return;
     const bool ordered = clauseEnd < end && isWord(level[clauseEnd], "order");
-    if (columns.size() == 1 && (!ordered || orderByOrdinals(level, clauseEnd, columns))) {
+    if ((columns.size() == 1 || grouped) && (!ordered || orderByOrdinals(level, clauseEnd, columns))) {
+        QStringList ordinals;
+        for (size_t k = 1; k <= columns.size(); ++k)
+            ordinals << QString::number(k) + QLatin1String(" COLLATE JETTEXT");
         replaceNodes(level, select, clauseEnd,
-                     QStringLiteral("SELECT * FROM (SELECT DISTINCT %1) GROUP BY 1 COLLATE JETTEXT")
-                         .arg(renderRange(level, select + 2, clauseEnd)));
+                     QStringLiteral("SELECT * FROM (SELECT DISTINCT %1) GROUP BY %2")
+                         .arg(renderRange(level, select + 2, clauseEnd), ordinals.join(QLatin1String(", "))));
         return;
     }
+    if (grouped)
+        return;
     QStringList terms;
     for (const ResultColumn &column : columns)
         terms << column.expression + QLatin1String(" COLLATE JETTEXT");

@@ -282,6 +282,12 @@ private Q_SLOTS:
         auto towns = open(QStringLiteral("select Comune, count(*) as Pazienti from Pazienti group by Comune order by Comune"));
         QCOMPARE(column(*towns, "Pazienti"), (QStringList{"1", "3"}));
         QCOMPARE(db::foldCase(column(*towns, "Comune").join(QLatin1Char('|'))), QString::fromUtf8("citta|città"));
+        // DISTINCT over groups of other columns: "CITTÀ" and "città" come
+        // from two groups and are still one row.
+        auto grouped = open(QStringLiteral("select distinct Comune from Pazienti where Id <> 2 group by Comune, Id "
+                                           "order by Comune desc"));
+        QCOMPARE(db::foldCase(column(*grouped, "Comune").join(QLatin1Char('|'))), QString::fromUtf8("città|citta"));
+        QCOMPARE(grouped->FieldByName("Comune")->Size(), table->FieldByName("Comune")->Size());
     }
 
     void statementEndingInASemicolonStaysUpdatable()

@@ -504,11 +504,17 @@ private Q_SLOTS:
             << "select T.a from T GROUP BY T.a COLLATE JETTEXT order by T.c COLLATE JETORDER desc";
         QTest::newRow("count distinct") << "select count(distinct Comune), count(distinct a, b) from T"
                                         << "select count(distinct Comune COLLATE JETTEXT), count(distinct a, b) from T";
-        QTest::newRow("distinct over a star, an aggregate, a group by")
-            << "select distinct * from T; select distinct T.* from T; select distinct count(*) from T; "
-               "select distinct a from T group by a, b"
-            << "select distinct * from T; select distinct T.* from T; select distinct count(*) from T; "
-               "select distinct a from T group by a COLLATE JETTEXT, b COLLATE JETTEXT";
+        QTest::newRow("distinct over a star, an aggregate")
+            << "select distinct * from T; select distinct T.* from T; select distinct count(*) from T"
+            << "select distinct * from T; select distinct T.* from T; select distinct count(*) from T";
+        QTest::newRow("beside a group by, around it")
+            << "select distinct a, count(*) as n from T group by a, b having count(*) > 1 order by n desc, a"
+            << "SELECT * FROM (SELECT DISTINCT a, count(*) as n from T group by a COLLATE JETTEXT, b COLLATE JETTEXT "
+               "having count(*) > 1) GROUP BY 1 COLLATE JETTEXT, 2 COLLATE JETTEXT order by 2 COLLATE JETORDER desc, 1 "
+               "COLLATE JETORDER";
+        QTest::newRow("beside a group by, ordered by another column")
+            << "select distinct a from T group by a, b order by b"
+            << "select distinct a from T group by a COLLATE JETTEXT, b COLLATE JETTEXT order by b COLLATE JETORDER";
         QTest::newRow("a view is stored plain") << "create view V as select distinct a from T group by a"
                                                 << "create view V as select distinct a from T group by a";
         QTest::newRow("blanks after the last term") << "select a from T order by a desc  "
