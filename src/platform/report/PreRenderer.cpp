@@ -87,6 +87,7 @@ bool goesOnBelow(const Instance &instance, double cut)
 Instance partOf(const Instance &instance, double from, double cut)
 {
     Instance part;
+    part.height = qMin(cut, instance.height) - from;
     const QPointF up(0, -from);
     for (const Span &span : instance.spans) {
         for (size_t i = span.firstItem; i < span.endItem; ++i) {
@@ -298,15 +299,15 @@ protected:
         const Instance header = m_header();
         putOnPage(header.items, QPointF(0, m_y), m_bottom);
         m_y += header.height;
-        m_headerHeight = header.height;
     }
     double roomLeft() const override { return m_bottom - m_y; }
-    // Judged by this page's header and footer first, so that only a
-    // section too tall for them costs laying a page's header and footer
-    // out again. Where they leave no room at all, nothing is split.
+    // Judged by the header and footer the next page would have, which may
+    // be taller than this page's (a group header printed again there), so
+    // only a section that does not fit here costs laying them out again.
+    // Where they leave no room at all, nothing is split.
     bool tallerThanAPage(double height) override
     {
-        if (height <= m_bottom - m_headerHeight + Tolerance)
+        if (height <= roomLeft() + Tolerance)
             return false;
         const double room = m_body.height() - m_header().height - m_footer().height;
         return room > Tolerance && height > room + Tolerance;
@@ -321,7 +322,9 @@ protected:
     void put(const Instance &instance, QPointF offset) override
     {
         putOnPage(instance.items, offset, m_bottom);
-        m_hasContent = true;
+        // A section of no height (a group that only parts the rows) does
+        // not begin a page, so what must follow it never leaves it alone.
+        m_hasContent = m_hasContent || instance.height > Tolerance;
     }
 
 private:
@@ -330,7 +333,6 @@ private:
         m_page = RenderedPage{};
         m_y = 0;
         m_headerPlaced = false;
-        m_headerHeight = 0;
         m_hasContent = false;
         m_started(m_index, m_within);
         m_pageFooter = m_footer();
@@ -371,7 +373,6 @@ private:
     int m_index = 0;
     Instance m_pageFooter;
     double m_bottom = 0;
-    double m_headerHeight = 0;
     bool m_headerPlaced = false;
     bool m_hasContent = false;
 };
@@ -636,6 +637,7 @@ private:
         const QRectF body(page.left, page.top, m_input.paper.width() - page.left - page.right,
                           m_input.paper.height() - page.top - page.bottom);
         m_groupRows.assign(plan.groups.size(), RowRef{});
+        m_bodyHeight = body.height();
         PageFlow flow(body, [&] { return pageTop(plan); },
                       [&] { return stack(plan.pageFooters, m_pageRow); }, std::move(started), std::move(finished));
         m_mainFlow = &flow;
@@ -733,15 +735,25 @@ private:
     }
 
     // The page header, then the headers of the groups that go on from the
-    // page before, marked as continued.
+    // page before, marked as continued. Each takes at most half the room
+    // left below what comes above it: a taller one (a plan with a very
+    // long note) shows its first lines, cut between two of them, so the
+    // headers of the groups inside it and the rows still have room below.
     Instance pageTop(const SectionPlan &plan)
     {
-        Instance top = stack(plan.pageHeaders, m_pageRow);
+        double room = m_bodyHeight - stack(plan.pageFooters, m_pageRow).height;
+        auto capped = [&](Instance part) {
+            if (part.height > room / 2 + Tolerance)
+                part = partOf(part, 0, qMax(0.0, cutOf(part, 0, room / 2)));
+            room -= part.height;
+            return part;
+        };
+        Instance top = capped(stack(plan.pageHeaders, m_pageRow));
         m_continued = true;
         for (int g = 0; g < m_openGroups; ++g) {
             for (const SectionDef *header : plan.groups[size_t(g)].headers) {
                 if (header->repeatOnNewPage)
-                    appendBelow(top, layoutSection(*header, m_groupRows[size_t(g)]));
+                    appendBelow(top, capped(layoutSection(*header, m_groupRows[size_t(g)])));
             }
         }
         m_continued = false;
@@ -805,6 +817,8 @@ private:
 
     static void appendBelow(Instance &stacked, const Instance &one)
     {
+        for (const Span &span : one.spans)
+            stacked.spans.push_back(moved(span, stacked.height, stacked.items.size()));
         for (const Primitive &item : one.items)
             stacked.items.push_back(translated(item, QPointF(0, stacked.height)));
         stacked.height += one.height;
@@ -1017,6 +1031,7 @@ private:
     int m_openGroups = 0;
     std::vector<RowRef> m_groupRows;
     bool m_continued = false; // laying out a header printed again
+    double m_bodyHeight = 0;  // of a page of the main report
     PageFlow *m_mainFlow = nullptr;
     qint64 m_placement = 0;  // placements of the main report so far
     qint64 m_skipUntil = 0;  // the first placement laid out

@@ -42,6 +42,15 @@ std::vector<TextRun> runsContaining(const RenderedReport &pages, const QString &
     return found;
 }
 
+// "Riga 1", "Riga 2", ... as many as asked.
+QStringList numbered(const QString &prefix, int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines.append(prefix + QLatin1Char(' ') + QString::number(i));
+    return lines;
+}
+
 QStringList pagesOf(const QString &pdfText)
 {
     QStringList pages = pdfText.split(QLatin1Char('\f'));
@@ -75,6 +84,10 @@ private Q_SLOTS:
     void pageBreaksRepeatTheHeadersOfOpenGroups();
     void boxGrowsWithWhatGrowsInside();
     void textOfEveryScriptPrintsWhole();
+    void sectionTallerThanTheNextPagesRoomIsSplit();
+    void emptyGroupHeaderLeavesNoBlankPage();
+    void tallPageTopLeavesRoomForTheRows_data();
+    void tallPageTopLeavesRoomForTheRows();
 };
 
 void tst_ReportLayout::fieldsPrintTheirRowsInItalianFormats()
@@ -694,6 +707,124 @@ void tst_ReportLayout::textOfEveryScriptPrintsWhole()
     const QString text = pdfTextOf(*report, false).normalized(QString::NormalizationForm_C).simplified();
     for (const QString &name : names)
         QVERIFY2(text.contains(name.normalized(QString::NormalizationForm_C)), qPrintable(name + QStringLiteral(" in ") + text));
+}
+
+
+// A section that fits below the page header alone but not below the group
+// header printed again on the next page is split where it comes: it is
+// not moved onto a page too short for it, where its foot was lost, nor
+// does it leave its group header alone on the page before.
+void tst_ReportLayout::sectionTallerThanTheNextPagesRoomIsSplit()
+{
+    // A4 body 15398 high: 14698 below the page header and above the
+    // footer, 14398 once the group header is printed again.
+    for (int height : {14450, 14698}) {
+        auto report = reportOf(templateOf(
+            "<section kind=\"pageHeader\" height=\"300\"><text x=\"0\" y=\"0\" width=\"4000\" height=\"300\">Intestazione</text></section>"
+            "<section kind=\"groupHeader\" field=\"Gruppo\" height=\"300\" repeatOnNewPage=\"true\"><field name=\"Gruppo\" x=\"0\" y=\"0\" width=\"3000\" height=\"300\"/>"
+            "<special kind=\"continued\" x=\"3000\" y=\"0\" width=\"1500\" height=\"300\"/></section>"
+            "<section kind=\"details\" height=\"" + QByteArray::number(height) + "\"><text x=\"0\" y=\"0\" width=\"3000\" height=\"300\">Cima</text>"
+            "<text x=\"0\" y=\"" + QByteArray::number(height - 300) + "\" width=\"3000\" height=\"300\">Fondo</text></section>"
+            "<section kind=\"pageFooter\" height=\"400\"><text x=\"0\" y=\"100\" width=\"3000\" height=\"300\">Piede pagina</text></section>"
+            "<section kind=\"reportFooter\" height=\"300\"><text x=\"0\" y=\"0\" width=\"3000\" height=\"300\">Fine</text></section>"));
+        report->Database().SetDataSource(rowsOf({{"Gruppo", K::Text}}, {{"Gruppo A"}}));
+        const RenderedReport whole = report->render();
+        QCOMPARE(whole.pages.size(), size_t(2));
+        QCOMPARE(report->layOut().pageCount(), 2);
+        auto texts = [&](size_t page) {
+            QStringList list;
+            for (const TextRun &run : runsOf(whole.pages[page]))
+                list << run.text;
+            return list.join(QStringLiteral(" / "));
+        };
+        QCOMPARE(texts(0), QStringLiteral("Intestazione / Gruppo A / Cima / Piede pagina"));
+        QCOMPARE(texts(1), QStringLiteral("Intestazione / Gruppo A / (segue) / Fondo / Fine / Piede pagina"));
+    }
+}
+
+// An empty group header (a group that only parts the rows) does not make
+// a page count as begun: the header of the group inside it, moving with a
+// row taller than a page, leaves no page with nothing but its header.
+void tst_ReportLayout::emptyGroupHeaderLeavesNoBlankPage()
+{
+    auto report = reportOf(templateOf(
+        "<section kind=\"pageHeader\" height=\"300\"><text x=\"0\" y=\"0\" width=\"4000\" height=\"300\">Intestazione</text></section>"
+        "<section kind=\"groupHeader\" field=\"Numero\" height=\"0\"/>"
+        "<section kind=\"groupHeader\" field=\"Nome\" height=\"300\" repeatOnNewPage=\"true\"><field name=\"Nome\" x=\"0\" y=\"0\" width=\"3000\" height=\"300\"/></section>"
+        "<section kind=\"details\" height=\"300\"><field name=\"Testo\" x=\"0\" y=\"0\" width=\"6000\" height=\"300\" grow=\"true\"/></section>"));
+    report->Database().SetDataSource(rowsOf({{"Numero", K::Integer}, {"Nome", K::Text}, {"Testo", K::Memo}},
+                                            {{1, "Rossi Mario", numbered(QStringLiteral("Riga"), 120).join('\n')}}));
+    const RenderedReport whole = report->render();
+    QCOMPARE(report->layOut().pageCount(), int(whole.pages.size()));
+    for (size_t p = 0; p < whole.pages.size(); ++p) {
+        const std::vector<TextRun> runs = runsOf(whole.pages[p]);
+        QVERIFY2(std::any_of(runs.begin(), runs.end(), [](const TextRun &run) { return run.text.startsWith(u"Riga"); }),
+                 qPrintable(QStringLiteral("page %1 holds no line").arg(p + 1)));
+    }
+}
+
+// A page header, or a group header printed again, taller than half a page
+// (a plan with a very long note) shows on each page only its first lines,
+// cut between two of them, so the rows have their room: every row once,
+// in order, below it and above the footer, on pages each with the note's
+// top ("(segue)" for the group header).
+void tst_ReportLayout::tallPageTopLeavesRoomForTheRows_data()
+{
+    QTest::addColumn<QByteArray>("top");
+    QTest::addColumn<bool>("continued");
+    QTest::newRow("page header")
+        << QByteArray("<section kind=\"pageHeader\" height=\"300\"><field name=\"Note\" x=\"0\" y=\"0\" width=\"6000\" height=\"300\" grow=\"true\"/></section>")
+        << false;
+    QTest::newRow("group header printed again")
+        << QByteArray("<section kind=\"pageHeader\" height=\"300\"><text x=\"0\" y=\"0\" width=\"4000\" height=\"300\">Intestazione</text></section>"
+                      "<section kind=\"groupHeader\" field=\"Piano\" height=\"300\" repeatOnNewPage=\"true\"><field name=\"Note\" x=\"0\" y=\"0\" width=\"6000\" height=\"300\" grow=\"true\"/>"
+                      "<special kind=\"continued\" x=\"6000\" y=\"0\" width=\"1500\" height=\"300\"/></section>")
+        << true;
+    QTest::newRow("page header above a group header printed again")
+        << QByteArray("<section kind=\"pageHeader\" height=\"300\"><field name=\"Note\" x=\"0\" y=\"0\" width=\"6000\" height=\"300\" grow=\"true\"/></section>"
+                      "<section kind=\"groupHeader\" field=\"Piano\" height=\"300\" repeatOnNewPage=\"true\"><text x=\"0\" y=\"0\" width=\"3000\" height=\"300\">Gruppo</text>"
+                      "<special kind=\"continued\" x=\"6000\" y=\"0\" width=\"1500\" height=\"300\"/></section>")
+        << true;
+}
+
+void tst_ReportLayout::tallPageTopLeavesRoomForTheRows()
+{
+    QFETCH(QByteArray, top);
+    QFETCH(bool, continued);
+    auto report = reportOf(templateOf(
+        top + "<section kind=\"details\" height=\"300\"><field name=\"Riga\" x=\"0\" y=\"0\" width=\"3000\" height=\"300\"/></section>"
+        "<section kind=\"pageFooter\" height=\"400\"><special kind=\"pageNofM\" x=\"4000\" y=\"100\" width=\"3000\" height=\"300\"/></section>"));
+    const QString note = numbered(QStringLiteral("Nota"), 120).join('\n');
+    const QStringList expected = numbered(QStringLiteral("Esame"), 100);
+    std::vector<std::vector<QVariant>> rows;
+    for (const QString &exam : expected)
+        rows.push_back({1, note, exam});
+    report->Database().SetDataSource(rowsOf({{"Piano", K::Integer}, {"Note", K::Memo}, {"Riga", K::Text}}, rows));
+    const RenderedReport whole = report->render();
+    const LaidOutReport laidOut = report->layOut();
+    QCOMPARE(laidOut.pageCount(), int(whole.pages.size()));
+    QVERIFY(whole.pages.size() < 10);
+    QStringList printed;
+    for (size_t p = 0; p < whole.pages.size(); ++p) {
+        std::vector<TextRun> runs = runsOf(whole.pages[p]);
+        const double footer = runs.back().clip.top();
+        QCOMPARE(runs.back().text, QStringLiteral("Pagina %1 di %2").arg(p + 1).arg(whole.pages.size()));
+        double topFoot = 0;
+        QStringList texts;
+        for (const TextRun &run : runs) {
+            texts.append(run.text);
+            if (run.text.startsWith(u"Nota") || run.text == u"(segue)")
+                topFoot = qMax(topFoot, run.baseline.y());
+            if (run.text.startsWith(u"Esame")) {
+                QVERIFY(run.baseline.y() > topFoot && run.baseline.y() < footer);
+                printed.append(run.text);
+            }
+        }
+        if (p >= 2 || !continued)
+            QVERIFY(texts.contains(QStringLiteral("Nota 1")) && texts.contains(QStringLiteral("(segue)")) == continued);
+        QCOMPARE(laidOut.page(int(p)).items.size(), whole.pages[p].items.size());
+    }
+    QCOMPARE(printed, expected);
 }
 
 QTEST_MAIN(tst_ReportLayout)

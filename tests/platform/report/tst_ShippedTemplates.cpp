@@ -128,6 +128,8 @@ private Q_SLOTS:
     void templateRendersItsKindsRows();
     void separatedTextKeepsEveryPrintedColumn_data();
     void separatedTextKeepsEveryPrintedColumn();
+    void workPlanWithALongNoteKeepsEveryRow_data();
+    void workPlanWithALongNoteKeepsEveryRow();
 
 private:
     std::unique_ptr<TestDatabase> m_database;
@@ -266,6 +268,62 @@ void tst_ShippedTemplates::separatedTextKeepsEveryPrintedColumn()
     QFile file(options.DiskFileName);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(file.readAll()), expected);
+}
+
+
+void tst_ShippedTemplates::workPlanWithALongNoteKeepsEveryRow_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("sql");
+    for (const char *name : {"PianoLavoro", "PianoLavoroLan"})
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(S7);
+    for (const char *name : {"ElencoPianiLavoro", "ElencoPianiLavoroLan"})
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(S8);
+}
+
+// A plan whose note is longer than a page, with 80 exams: the work plan
+// prints the note in its page header, the list of all plans in the plan's
+// header printed again on each page. Every exam prints once, in order,
+// above the footer, on pages each laid out alone as in the whole print.
+void tst_ShippedTemplates::workPlanWithALongNoteKeepsEveryRow()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, sql);
+    QStringList note, exams;
+    for (int i = 1; i <= 120; ++i)
+        note.append(QStringLiteral("Nota del piano, riga %1").arg(i));
+    m_database->exec(QStringLiteral("UPDATE PianoLavoro SET Note = '%1' WHERE Id = 1").arg(note.join(QLatin1Char('\n'))));
+    for (int i = 1; i <= 80; ++i) {
+        exams.append(QStringLiteral("Esame di prova %1").arg(i, 3, 10, QLatin1Char('0')));
+        m_database->exec(QStringLiteral("INSERT INTO PianoLavoro_Esami (PianoLavoro_Id, PianoLavoroPaziente_Id, NumeroRiga, "
+                                        "Codice_GruppoEsami, Codice, Esame) VALUES (1, 2, %1, 'GR2', 'P%1', '%2')")
+                             .arg(i + 1)
+                             .arg(exams.last()));
+    }
+    std::shared_ptr<Report> report =
+        Application().OpenReport(qEnvironmentVariable("PROGRAM_FOLDER") + QLatin1Char('/') + name + QStringLiteral(".rpt"));
+    report->Database().SetDataSource(rowsOfSql(*m_connection, sql.toLatin1().constData()));
+    bindCompany(*report, rowsOfSql(*m_connection, Company));
+    const RenderedReport whole = report->render();
+    const LaidOutReport laidOut = report->layOut();
+    m_database->exec(QStringLiteral("DELETE FROM PianoLavoro_Esami WHERE Codice_GruppoEsami = 'GR2'"));
+    m_database->exec(QStringLiteral("UPDATE PianoLavoro SET Note = 'Turno del mattino' WHERE Id = 1"));
+
+    QCOMPARE(laidOut.pageCount(), int(whole.pages.size()));
+    QVERIFY2(whole.pages.size() <= 12, qPrintable(QString::number(whole.pages.size())));
+    const double footer = whole.paper.height() - 720 - 400; // the bottom margin and the page footer
+    QStringList printed;
+    for (size_t p = 0; p < whole.pages.size(); ++p) {
+        for (const Primitive &item : whole.pages[p].items) {
+            const auto *run = std::get_if<TextRun>(&item);
+            if (run && run->text.startsWith(QLatin1String("Esame di prova"))) {
+                QVERIFY(run->baseline.y() < footer);
+                printed.append(run->text);
+            }
+        }
+        QCOMPARE(laidOut.page(int(p)).items.size(), whole.pages[p].items.size());
+    }
+    QCOMPARE(printed, exams);
 }
 
 QTEST_MAIN(tst_ShippedTemplates)
