@@ -16,7 +16,7 @@ class Dataset;
 class Engine;
 
 // A table or column name quoted for the engine's own SQL (the texts that
-// executeNative, executeBound and firstRowBound take).
+// executeNative, executeBound and rowsBound take).
 QString quoteName(const QString &name);
 
 // The parts of a Jet-style connection string that this edition uses.
